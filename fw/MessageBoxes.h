@@ -1,0 +1,37 @@
+// Modal message boxes behind one seam: production shows QMessageBox with its nested event loop
+// (ticks and other events are dispatched while the box is open); tests answer from a script
+// and record what was shown.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace fw {
+
+enum class BoxButtons { Ok, RetryCancel };
+enum class BoxIcon { None, Information, Warning, Error };
+enum class BoxAnswer { Ok, Retry, Cancel };
+
+struct BoxRequest
+{
+    QWidget* parent = nullptr; // null: a box without owner window
+    QString text;
+    QString caption;
+    BoxButtons buttons = BoxButtons::Ok;
+    BoxIcon icon = BoxIcon::None;
+};
+
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows the box modally and returns the button the user chose. May be called from any
+    // thread; the caller waits until the box is closed.
+    virtual BoxAnswer show(const BoxRequest& request) = 0;
+};
+
+// The boxes that production code uses unless it is handed others.
+MessageBoxes& systemMessageBoxes();
+
+} // namespace fw
