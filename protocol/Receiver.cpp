@@ -1,0 +1,57 @@
+#include "protocol/Receiver.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace protocol {
+
+namespace {
+
+constexpr int kRecvLimit = static_cast<int>(kRecvSize);
+
+std::string cutOf(const ReceiverState& state, std::size_t first, std::size_t last)
+{
+    std::string cut;
+    for (std::size_t i = first; i <= last && i < kRecvSize && state.szRecv[i] != '\0'; ++i)
+        cut.push_back(state.szRecv[i]);
+    return cut;
+}
+
+} // namespace
+
+ByteEffect acceptByte(ReceiverState& state, unsigned char byte)
+{
+    ByteEffect effect;
+    if (byte == '$') {
+        state.nRecvPos = 0;
+        effect.mark = FrameMark::Opened;
+    } else if (byte == '*') {
+        state.bFrameDone = true;
+        effect.mark = FrameMark::Closed;
+    } else if (state.nRecvPos >= 0 && state.nRecvPos < kRecvLimit) {
+        state.szRecv[static_cast<std::size_t>(state.nRecvPos)] = static_cast<char>(byte);
+        effect.raiseEBox = state.nRecvPos == 0 && byte == 'E';
+        ++state.nRecvPos;
+    }
+    effect.dispatch = state.bFrameDone;
+    return effect;
+}
+
+ReplyCuts takeCuts(ReceiverState& state)
+{
+    ReplyCuts cuts;
+    cuts.code = cutOf(state, 0, 1);
+    cuts.shortPayload = cutOf(state, 3, 5);
+    cuts.fourPayload = cutOf(state, 3, 6);
+    cuts.longPayload = cutOf(state, 3, 14);
+    cuts.body = cutOf(state, 0, kRecvSize - 1);
+    state.bFrameDone = false;
+    return cuts;
+}
+
+void clearBody(ReceiverState& state)
+{
+    std::fill(state.szRecv.begin(), state.szRecv.end(), '\0');
+}
+
+} // namespace protocol

@@ -1,0 +1,66 @@
+// What the link's timer ticks decide, and the link's states as the timers see them.
+#include "protocol/LinkTimers.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using protocol::LinkState;
+using protocol::TickAction;
+
+struct TickCase
+{
+    int id;
+    bool replySeen;
+    bool boxInsideByte;
+    TickAction expected;
+};
+
+TEST(LinkTimers, TickDecisions)
+{
+    const TickCase cases[] = {
+        {protocol::TIMER_START, false, false, TickAction::StartPolling},
+        {protocol::TIMER_START, true, true, TickAction::StartPolling},
+        {protocol::TIMER_POLL, false, false, TickAction::Poll},
+        {protocol::TIMER_POLL, true, true, TickAction::Poll},
+        {protocol::TIMER_WATCHDOG, true, false, TickAction::KeepAlive},
+        {protocol::TIMER_WATCHDOG, false, false, TickAction::Disconnect},
+        {protocol::TIMER_WATCHDOG, false, true, TickAction::HoldWatchdog},
+        {protocol::TIMER_WATCHDOG, true, true, TickAction::HoldWatchdog},
+        {3, false, false, TickAction::Ignore},
+        {0, true, false, TickAction::Ignore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("timer " + std::to_string(c.id) + " seen " + std::to_string(c.replySeen) + " box " +
+                     std::to_string(c.boxInsideByte));
+        EXPECT_EQ(protocol::decideTick(c.id, c.replySeen, c.boxInsideByte), c.expected);
+    }
+}
+
+struct StateCase
+{
+    bool portOpen, start, poll, watchdog, userCommand;
+    LinkState expected;
+};
+
+TEST(LinkTimers, StatesFromTimersAndPendingCommand)
+{
+    const StateCase cases[] = {
+        {false, false, false, false, false, LinkState::Offline},
+        {false, false, false, false, true, LinkState::Offline},
+        {true, true, false, false, false, LinkState::Starting},
+        {true, false, true, true, false, LinkState::Polling},
+        {true, false, false, false, true, LinkState::Awaiting},
+        {true, false, false, false, false, LinkState::Held},
+        {false, false, true, true, false, LinkState::Unknown}, // timers left running offline
+        {true, false, true, false, false, LinkState::Unknown}, // polling without watchdog
+        {true, true, true, true, false, LinkState::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.portOpen << c.start << c.poll << c.watchdog << c.userCommand);
+        EXPECT_EQ(protocol::linkState(c.portOpen, c.start, c.poll, c.watchdog, c.userCommand), c.expected);
+    }
+}
+
+} // namespace
