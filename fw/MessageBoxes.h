@@ -3,15 +3,33 @@
 // and record what was shown.
 #pragma once
 
+#include "fw/StopToken.h"
+
 #include <QString>
+#include <optional>
 
 class QWidget;
 
 namespace fw {
 
-enum class BoxButtons { Ok, RetryCancel };
-enum class BoxIcon { None, Information, Warning, Error };
-enum class BoxAnswer { Ok, Retry, Cancel };
+enum class BoxButtons
+{
+    Ok,
+    RetryCancel
+};
+enum class BoxIcon
+{
+    None,
+    Information,
+    Warning,
+    Error
+};
+enum class BoxAnswer
+{
+    Ok,
+    Retry,
+    Cancel
+};
 
 struct BoxRequest
 {
@@ -29,6 +47,13 @@ public:
     // Shows the box modally and returns the button the user chose. May be called from any
     // thread; the caller waits until the box is closed.
     virtual BoxAnswer show(const BoxRequest& request) = 0;
+    // Like show(), but a caller on another thread stops waiting as soon as `stop` is raised: the
+    // box stays up for the user and the result is nullopt. On the window thread it is show().
+    virtual std::optional<BoxAnswer> showUnlessStopped(const BoxRequest& request, const StopToken& stop)
+    {
+        (void)stop;
+        return show(request);
+    }
 };
 
 // The boxes that production code uses unless it is handed others.

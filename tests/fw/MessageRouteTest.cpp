@@ -1,0 +1,171 @@
+#include "fw/MessageRoute.h"
+
+#include "support/WaitFor.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
+using testing_support::waitFor;
+
+namespace {
+
+struct Message
+{
+    unsigned message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+    bool onWindowThread;
+    bool operator==(const Message&) const = default;
+};
+
+struct RecordingTarget : fw::MessageTarget
+{
+    std::vector<Message> received;
+    std::function<void()> whileHandling;
+    std::intptr_t onMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        received.push_back({message, wParam, lParam, fw::onWindowThread()});
+        if (whileHandling)
+            whileHandling();
+        return static_cast<std::intptr_t>(wParam) * 2;
+    }
+};
+
+// Runs `work` on a worker thread while the window thread dispatches until it has finished.
+template <typename Work> auto runOnWorker(Work work)
+{
+    auto future = std::async(std::launch::async, std::move(work));
+    EXPECT_TRUE(
+        waitFor([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    return future.get();
+}
+
+TEST(MessageRoute, SendRunsTheHandlerOnTheWindowThreadInOrderAndReturnsItsResult)
+{
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    const fw::StopToken stop;
+    const auto results = runOnWorker([&] {
+        std::vector<std::optional<std::intptr_t>> out;
+        for (std::uintptr_t byte = 0; byte < 50; ++byte)
+            out.push_back(route.send(1031, byte, 3, stop));
+        return out;
+    });
+    ASSERT_EQ(target.received.size(), 50u);
+    for (std::uintptr_t byte = 0; byte < 50; ++byte) {
+        EXPECT_EQ(target.received[byte], (Message{1031, byte, 3, true}));
+        EXPECT_EQ(results[byte], static_cast<std::intptr_t>(byte * 2));
+    }
+}
+
+TEST(MessageRoute, SenderWaitsUntilTheHandlerHasReturned)
+{
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    std::atomic<bool> handlerReturned = false;
+    target.whileHandling = [&] {
+        QEventLoop loop; // the handler takes a while and dispatches meanwhile
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        handlerReturned = true;
+    };
+    const fw::StopToken stop;
+    const bool sawReturn = runOnWorker([&] {
+        (void)route.send(1031, 1, 1, stop);
+        return handlerReturned.load();
+    });
+    EXPECT_TRUE(sawReturn);
+}
+
+TEST(MessageRoute, StopReleasesASenderWhoseHandlerIsStillInANestedLoop)
+{
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    const fw::StopToken stop;
+    std::optional<std::intptr_t> result = 0;
+    std::atomic<bool> senderBack = false;
+    bool senderBackWhileHandlerOpen = false;
+    target.whileHandling = [&] {
+        // Like a modal box opened inside the handler: raise the stop from its nested loop and
+        // keep the handler open until the sender has given up.
+        stop.request();
+        senderBackWhileHandlerOpen = waitFor([&] { return senderBack.load(); });
+    };
+    std::thread sender([&] {
+        result = route.send(1031, 7, 1, stop);
+        senderBack = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return senderBack.load(); }));
+    sender.join();
+    EXPECT_TRUE(senderBackWhileHandlerOpen);
+    EXPECT_EQ(result, std::nullopt);
+}
+
+TEST(MessageRoute, AMessageAbandonedBeforeItRanIsNeverDelivered)
+{
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    const fw::StopToken stop;
+    std::optional<std::intptr_t> result = 0;
+    // The stop is up before the worker sends: the worker queues the message, gives up at once,
+    // and the queued message must not run when the window thread gets to it.
+    stop.request();
+    std::thread sender([&] { result = route.send(1031, 9, 1, stop); });
+    sender.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(result, std::nullopt);
+    EXPECT_TRUE(target.received.empty());
+}
+
+TEST(MessageRoute, NothingArrivesAfterClose)
+{
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    route.post(1034, 0, 2);
+    std::thread([&] { route.post(1034, 0, 3); }).join();
+    route.close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(target.received.empty());
+    EXPECT_FALSE(route.isOpen());
+    const fw::StopToken stop;
+    EXPECT_EQ(runOnWorker([&] { return route.send(1031, 1, 1, stop); }), std::nullopt);
+}
+
+TEST(MessageRoute, PostedMessagesArriveInOrderAfterTheSenderMovedOn)
+{
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    std::thread([&] {
+        route.post(1034, 1, 4);
+        route.post(1034, 2, 4);
+    }).join();
+    ASSERT_TRUE(waitFor([&] { return target.received.size() == 2; }));
+    EXPECT_EQ(target.received[0], (Message{1034, 1, 4, true}));
+    EXPECT_EQ(target.received[1], (Message{1034, 2, 4, true}));
+}
+
+TEST(MessageRoute, SendFromTheWindowThreadCallsDirectly)
+{
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    const fw::StopToken stop;
+    EXPECT_EQ(route.send(1033, 21, 1, stop), 42);
+    EXPECT_EQ(target.received.size(), 1u);
+}
+
+} // namespace
