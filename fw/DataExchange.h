@@ -1,0 +1,37 @@
+// One transfer between a dialog's members and its controls. Rows run in the order the dialog
+// gives them; once a row fails (text that is not an unsigned number, a value outside its
+// range) the dialog has shown the prompt and focused that control, and every later row is
+// skipped, so later members keep their old values.
+#pragma once
+
+#include "fw/Controls.h"
+
+#include <QString>
+
+namespace fw {
+
+class Dialog;
+
+class DataExchange
+{
+public:
+    DataExchange(Dialog& dialog, bool saveAndValidate);
+
+    [[nodiscard]] bool saveAndValidate() const { return m_save; }
+    [[nodiscard]] bool failed() const { return m_failed; }
+
+    void control(int id, Control& control);
+    void text(int id, unsigned& value);
+    void text(int id, QString& value);
+    // Checks the value just transferred from control `id`; only when saving.
+    void minMax(int id, unsigned value, unsigned min, unsigned max);
+
+private:
+    void fail(int id, const QString& prompt);
+
+    Dialog& m_dialog;
+    bool m_save;
+    bool m_failed = false;
+};
+
+} // namespace fw

@@ -1,0 +1,236 @@
+// The panel: the program's one main window (template 102) and the whole state of its work with
+// the laser. Each concern's handlers live in their own source file (Connect, Receiver,
+// LinkTimers, StatusLamps, Emission, Setters, ServiceArea, Language, Chrome); this header
+// declares every member with its start value and the event table that routes to the handlers.
+#pragma once
+
+#include "fw/Clock.h"
+#include "fw/Controls.h"
+#include "fw/Dialog.h"
+#include "fw/MessageBoxes.h"
+#include "fw/MessageTarget.h"
+#include "res/StringTable.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+class CTrelmoDlg;
+
+// One entry of the panel's event table: the event it answers and the handler it runs.
+struct PanelEventEntry
+{
+    fw::EventKind kind;
+    int id; // control id, message number or 0
+    const char* handlerName;
+    std::intptr_t (*route)(CTrelmoDlg& dlg, const fw::Event& event);
+};
+
+class CTrelmoDlg : public fw::Dialog, public fw::MessageTarget, public fw::TimerClient
+{
+    Q_OBJECT
+
+public:
+    explicit CTrelmoDlg(fw::Clock& clock = fw::systemClock(), fw::MessageBoxes& boxes = fw::systemMessageBoxes(),
+                        QWidget* parent = nullptr);
+    ~CTrelmoDlg() override;
+
+    // The 33 entries, in the order of the message map.
+    [[nodiscard]] static std::span<const PanelEventEntry> eventTable();
+
+    // fw::MessageTarget: the serial port's notifications; only WM_SERIAL_CHAR is handled.
+    std::intptr_t onMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    // fw::TimerClient: window timer ticks.
+    void onTimer(int id) override;
+
+    // The text of `id` in the language shown now.
+    [[nodiscard]] QString Text(res::Str id) const;
+    [[nodiscard]] fw::Clock& clock() const { return m_clock; }
+
+    // Start-up (13 steps) and the data exchange in the order of the model.
+    bool OnInitDialog();
+    void DoDataExchange(fw::DataExchange& dx);
+
+    // Enable and disable groups.
+    void DisableAllControls();
+    void DisableForEmission();
+    void EnableAfterEmission();
+    void DisablePaGroup();
+    void EnablePaGroup();
+    void EnableAfterInit();
+
+    // Window chrome.
+    void OnSysCommand(unsigned nID, std::intptr_t lParam);
+    void OnPaint();
+    [[nodiscard]] const fw::Icon& OnQueryDragIcon() const;
+    void OnOK();
+    bool PreTranslateMessage(int key);
+
+    // Link: receiver, connect, timers.
+    std::intptr_t OnSerialChar(std::uintptr_t wParam, std::intptr_t lParam);
+    void OnConnect();
+    void OnTimer(int nIDEvent);
+
+    // System-parameter block: read by query 88, written by command 66.
+    void ParseSysParamBlock(std::string_view body);
+    void SendSysParamFrame(std::string_view block);
+
+    // Status indicators.
+    void ShowDb25Pins(int value);
+    void ShowAlarmFlags(std::string_view payload);
+    void ParseAlarmCounts(std::string_view payload);
+    void ClearAlarmCountDisplay();
+
+    // Emission and control mode.
+    void OnLaserSwitch();
+    void OnSaveMode();
+    void OnSelectAll();
+    void OnGuiPower();
+    void OnGuiPrr();
+    void OnGuiPulseWidth();
+    void OnGuiEmission();
+    void ShowControlMode(int mode);
+    void ConfirmControlMode(std::string_view payload);
+    void ConfirmLaserSwitch(std::string_view payload);
+    void ResendLaserSwitch();
+
+    // Parameter setters and their confirmations.
+    void OnChangePower();
+    void OnChangePrr();
+    void OnChangePulseWidth();
+    void OnChangeSn();
+    void OnChangeDefSimmer();
+    void OnChangeDefPulse();
+    void OnChangeDefPrr();
+    void OnClickExtPrr();
+    void OnClickClearAlarms();
+    void OnChangeSlope();
+    void OnChangeIntercept();
+    void OnClickPin9();
+    void OnClickPin23();
+    void OnChangeFanL();
+    void OnChangeFanH();
+    void OnClickGuide();
+    void ConfirmPrr(std::string_view payload);
+    void ConfirmPulseWidth(std::string_view payload);
+    void ConfirmExtPrr(std::string_view payload);
+    void ConfirmDefPrr(std::string_view payload);
+    void ConfirmDefPulse(std::string_view payload);
+    void ConfirmDefSimmer(std::string_view payload);
+    void ConfirmSlope(std::string_view payload);
+    void ConfirmIntercept(std::string_view payload);
+    void ConfirmFanL(std::string_view payload);
+    void ConfirmFanH(std::string_view payload);
+    void ConfirmPin9(std::string_view payload);
+    void ConfirmPin23(std::string_view payload);
+
+    // Service area.
+    void OnEnChangeAccessCode();
+    void OnBnClickedUpdateParams();
+    void ConfirmSysParams(std::string_view payload);
+
+    // Language switch.
+    void OnBnClickedLanguage();
+
+    // Owned objects and icons.
+    fw::Icon m_hIcon;         // icon 128: window icon, minimised drawing, drag icon
+    fw::Icon m_hIconBigGray;  // icon 134
+    fw::Icon m_hIconBigGreen; // icon 135
+    fw::Icon m_hIconRed;      // icon 137
+    fw::Icon m_hIconGray;     // icon 138
+    fw::Icon m_hIconGreen;    // icon 139
+    fw::Icon m_hIconChinese;  // icon 140
+    fw::Icon m_hIconEnglish;  // icon 144
+
+    // Flags (0 or 1).
+    int m_bPortOpen = 0;
+    int m_nPort = 1;
+    int m_bEnglish = 0;
+    int m_bConnected = 0;
+    int m_bReplySeen = 0;
+    int m_bLaserOn = 0;
+    int m_bGuideOn = 0;
+    int m_bUserCommand = 0;
+    int m_bFrameOpen = 0;
+
+    // Retry counters.
+    int m_nRetryExtPrr = 0;
+    int m_nRetryDefPrr = 0;
+    int m_nRetryDefSimmer = 0;
+    int m_nRetryPrr = 0;
+    int m_nRetryPulseWidth = 0;
+    int m_nRetryDefPulse = 0;
+    int m_nModeRetries = 0;
+    int m_nLaserRetries = 0;
+    int m_nRetrySlope = 0;
+    int m_nRetryIntercept = 0;
+    int m_nRetryPin9 = 0;
+    int m_nRetryPin23 = 0;
+    int m_nRetryFanL = 0;
+    int m_nRetryFanH = 0;
+
+    // Values exchanged with the controls.
+    QString m_strOperatePrompt;
+    unsigned m_nPower = 0;
+    unsigned m_nPrr = 50;
+    unsigned m_nPulseWidth = 200;
+    unsigned m_nDefPrr = 40;
+    unsigned m_nDefPulse = 200;
+    unsigned m_nPowMark = 100;
+    unsigned m_nDefSimmer = 20;
+    unsigned m_nPreMark = 220;
+    unsigned m_nPreSimmer = 80;
+    // Indexed in the order of the system-parameter block.
+    std::array<unsigned, 20> m_nCutoff = {850, 320, 210, 115, 90, 150, 75, 65, 65, 60,
+                                          55,  45,  45,  40,  0,  0,   0,  0,  0,  0};
+    unsigned m_nPumpTempH = 50;
+    unsigned m_nBoardTempH = 50;
+    unsigned m_nFanH = 36;
+    unsigned m_nFanL = 27;
+    QString m_strFirmware;
+    std::array<unsigned, 6> m_nAlarmCount = {};
+    unsigned m_nSimmerMax = 0;
+    unsigned m_nPowSimH = 40;
+    unsigned m_nLaserBias = 0;
+    QString m_strAccessCode;
+    unsigned m_nSlope = 0;
+    unsigned m_nIntercept = 0;
+    QString m_strSN;
+
+    // Controls bound by the data exchange.
+    fw::IconStatic m_iconLink;
+    fw::Button m_chkExtPrr;
+    fw::ComboBox m_cbPort;
+    fw::Button m_chkPin9;
+    fw::Button m_chkPin23;
+    fw::IconStatic m_iconLaserOn;
+    fw::Button m_chkGuiPower;
+    fw::Button m_chkGuiPulse;
+    fw::Button m_chkGuiPrr;
+    fw::Button m_chkGuiPa;
+    std::array<fw::IconStatic, 8> m_iconDb25; // entry i shows bit i (D0 to D7)
+    fw::IconStatic m_iconPa;
+    fw::IconStatic m_iconMo;
+    std::array<fw::IconStatic, 6> m_iconAlarm;
+    fw::Button m_chkSelectAll;
+    fw::IconStatic m_iconLaserOff;
+    fw::Button m_btnLanguage;
+
+protected:
+    bool onInitDialog() override;
+    void doDataExchange(fw::DataExchange& dx) override;
+    int routeEvent(const fw::Event& event, std::intptr_t& result) override;
+    bool preTranslateKey(int key) override;
+    fw::DataExchangePrompts dataExchangePrompts() const override;
+    QString iconDescription(int iconId) const override;
+    QString systemCommandText(unsigned commandId) const override;
+
+private:
+    // Accessible names follow the captions of the language shown.
+    void RefreshAccessibleNames();
+
+    fw::Clock& m_clock;
+};

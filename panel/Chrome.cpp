@@ -1,0 +1,52 @@
+// Window chrome: the about item of the system menu, the minimised window's icon, the keys the
+// panel swallows, and command id 1, which does nothing.
+#include "app/CAboutDlg.h"
+#include "panel/CTrelmoDlg.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+void CTrelmoDlg::OnSysCommand(unsigned nID, std::intptr_t /*lParam*/)
+{
+    // Ids 16 to 31 all name the about item.
+    if ((nID & 0xFFF0u) == ID_ABOUT_ITEM) {
+        CAboutDlg about(messageBoxes(), this);
+        about.doModal();
+        return;
+    }
+    defaultHandling(fw::Event{fw::EventKind::SysCommand, static_cast<int>(nID)});
+}
+
+void CTrelmoDlg::OnPaint()
+{
+    if (!isMinimized()) {
+        defaultHandling(fw::Event{fw::EventKind::Paint});
+        return;
+    }
+    // Where a minimised window keeps a client area, it shows the application icon centred.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    const int x = (width() - side + 1) / 2;
+    const int y = (height() - side + 1) / 2;
+    m_hIcon.icon.paint(&painter, QRect(x, y, side, side));
+}
+
+const fw::Icon& CTrelmoDlg::OnQueryDragIcon() const
+{
+    return m_hIcon;
+}
+
+void CTrelmoDlg::OnOK()
+{
+    // The panel never closes through command id 1.
+}
+
+bool CTrelmoDlg::PreTranslateMessage(int key)
+{
+    // Esc would end the dialog and Enter press its default button: both are swallowed
+    // everywhere in the panel, also inside the edits.
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+}

@@ -1,0 +1,143 @@
+// The data exchange between the panel's members and its controls, as one table in the order
+// of the model: control bindings, numbers with their range checks, texts.
+#include "fw/DataExchange.h"
+#include "panel/CTrelmoDlg.h"
+#include "res/resource.h"
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+struct ExchangeRow
+{
+    enum class Kind { Control, Number, Text } kind;
+    int id;
+    fw::Control* control = nullptr;
+    unsigned* number = nullptr;
+    QString* text = nullptr;
+    unsigned min = 0;
+    unsigned max = std::numeric_limits<unsigned>::max();
+    bool checked = false; // numbers: run the range check
+};
+
+ExchangeRow bind(int id, fw::Control& control)
+{
+    return {ExchangeRow::Kind::Control, id, &control};
+}
+
+ExchangeRow number(int id, unsigned& value, unsigned min, unsigned max)
+{
+    return {ExchangeRow::Kind::Number, id, nullptr, &value, nullptr, min, max, true};
+}
+
+ExchangeRow plainNumber(int id, unsigned& value)
+{
+    return {ExchangeRow::Kind::Number, id, nullptr, &value};
+}
+
+ExchangeRow text(int id, QString& value)
+{
+    return {ExchangeRow::Kind::Text, id, nullptr, nullptr, &value};
+}
+
+constexpr unsigned kCutoffMax = 999;
+
+} // namespace
+
+void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
+{
+    std::vector<ExchangeRow> rows = {
+        bind(IDC_LINK_LAMP, m_iconLink),
+        bind(IDC_EXT_PRR, m_chkExtPrr),
+        bind(IDC_PORT, m_cbPort),
+        text(IDC_OPERATE_PROMPT, m_strOperatePrompt),
+        number(IDC_POWER, m_nPower, 0, 100),
+        number(IDC_PRR, m_nPrr, 1, 4001), // 4001, not 4000: the set-point accepts one more
+        number(IDC_PULSE_WIDTH, m_nPulseWidth, 1, 600),
+        number(IDC_DEF_PRR, m_nDefPrr, 1, 4000),
+        number(IDC_DEF_PULSE, m_nDefPulse, 1, 500),
+        number(IDC_POW_MARK, m_nPowMark, 0, 100),
+        number(IDC_DEF_SIMMER, m_nDefSimmer, 0, 255),
+        number(IDC_PRE_MARK, m_nPreMark, 90, 250),
+        number(IDC_PRE_SIMMER, m_nPreSimmer, 0, 255),
+    };
+    const int cutoffEditsFirst[] = {IDC_CUTOFF_0, IDC_CUTOFF_1, IDC_CUTOFF_2, IDC_CUTOFF_3, IDC_CUTOFF_4};
+    for (int i = 0; i < 5; ++i)
+        rows.push_back(number(cutoffEditsFirst[i], m_nCutoff[static_cast<std::size_t>(i)], 0, kCutoffMax));
+    rows.push_back(number(IDC_CUTOFF_14, m_nCutoff[14], 0, kCutoffMax));
+    rows.push_back(number(IDC_CUTOFF_15, m_nCutoff[15], 0, kCutoffMax));
+    const int cutoffEditsMiddle[] = {IDC_CUTOFF_5, IDC_CUTOFF_6,  IDC_CUTOFF_7,  IDC_CUTOFF_8, IDC_CUTOFF_9,
+                                     IDC_CUTOFF_10, IDC_CUTOFF_11, IDC_CUTOFF_12, IDC_CUTOFF_13};
+    for (int i = 0; i < 9; ++i)
+        rows.push_back(number(cutoffEditsMiddle[i], m_nCutoff[static_cast<std::size_t>(5 + i)], 0, kCutoffMax));
+    rows.insert(rows.end(), {
+        number(IDC_PUMP_TEMP_H, m_nPumpTempH, 0, 99),
+        number(IDC_BOARD_TEMP_H, m_nBoardTempH, 0, 99),
+        number(IDC_FAN_H, m_nFanH, 0, 300), // the labels read (0-99); the laser takes up to 300
+        number(IDC_FAN_L, m_nFanL, 0, 300),
+        bind(IDC_PIN9, m_chkPin9),
+        bind(IDC_PIN23, m_chkPin23),
+        bind(IDC_LASER_ON_LAMP, m_iconLaserOn),
+        bind(IDC_GUI_POWER, m_chkGuiPower),
+        bind(IDC_GUI_PULSE_WIDTH, m_chkGuiPulse),
+        bind(IDC_GUI_PRR, m_chkGuiPrr),
+        bind(IDC_GUI_EMISSION, m_chkGuiPa),
+    });
+    const int db25Lamps[] = {IDC_DB25_D0, IDC_DB25_D1, IDC_DB25_D2, IDC_DB25_D3,
+                             IDC_DB25_D4, IDC_DB25_D5, IDC_DB25_D6, IDC_DB25_D7};
+    for (std::size_t bit = 0; bit < 8; ++bit)
+        rows.push_back(bind(db25Lamps[bit], m_iconDb25[bit]));
+    rows.push_back(text(IDC_FIRMWARE, m_strFirmware));
+    const int alarmCounts[] = {IDC_ALARM_COUNT_0, IDC_ALARM_COUNT_1, IDC_ALARM_COUNT_2,
+                               IDC_ALARM_COUNT_3, IDC_ALARM_COUNT_4, IDC_ALARM_COUNT_5};
+    for (std::size_t i = 0; i < 6; ++i)
+        rows.push_back(plainNumber(alarmCounts[i], m_nAlarmCount[i]));
+    rows.insert(rows.end(), {
+        plainNumber(IDC_SIMMER_MAX, m_nSimmerMax),
+        number(IDC_POW_SIM_H, m_nPowSimH, 0, 255),
+        bind(IDC_DB25_PA, m_iconPa),
+        bind(IDC_DB25_MO, m_iconMo),
+    });
+    const int alarmLamps[] = {IDC_ALARM_LAMP_0, IDC_ALARM_LAMP_1, IDC_ALARM_LAMP_2,
+                              IDC_ALARM_LAMP_3, IDC_ALARM_LAMP_4, IDC_ALARM_LAMP_5};
+    for (std::size_t i = 0; i < 6; ++i)
+        rows.push_back(bind(alarmLamps[i], m_iconAlarm[i]));
+    rows.insert(rows.end(), {
+        bind(IDC_SELECT_ALL, m_chkSelectAll),
+        bind(IDC_LASER_OFF_LAMP, m_iconLaserOff),
+        bind(IDC_LANGUAGE, m_btnLanguage),
+        number(IDC_LASER_BIAS, m_nLaserBias, 0, 12),
+        text(IDC_ACCESS_CODE, m_strAccessCode),
+        number(IDC_CUTOFF_16, m_nCutoff[16], 0, kCutoffMax),
+        number(IDC_CUTOFF_17, m_nCutoff[17], 0, kCutoffMax),
+        number(IDC_CUTOFF_18, m_nCutoff[18], 0, kCutoffMax),
+        number(IDC_CUTOFF_19, m_nCutoff[19], 0, kCutoffMax),
+        number(IDC_SLOPE, m_nSlope, 0, 999),
+        number(IDC_INTERCEPT, m_nIntercept, 0, 999),
+        text(IDC_SN, m_strSN),
+    });
+
+    for (const ExchangeRow& row : rows) {
+        switch (row.kind) {
+        case ExchangeRow::Kind::Control:
+            dx.control(row.id, *row.control);
+            break;
+        case ExchangeRow::Kind::Number:
+            dx.text(row.id, *row.number);
+            if (row.checked)
+                dx.minMax(row.id, *row.number, row.min, row.max);
+            break;
+        case ExchangeRow::Kind::Text:
+            dx.text(row.id, *row.text);
+            break;
+        }
+        if (dx.failed())
+            return;
+    }
+}
+
+void CTrelmoDlg::doDataExchange(fw::DataExchange& dx)
+{
+    DoDataExchange(dx);
+}

@@ -1,0 +1,89 @@
+// Start-up of the panel window: title, system-menu item, icons, edit limits, and the offline
+// look (everything that needs a connection disabled).
+#include "panel/CTrelmoDlg.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+namespace {
+
+struct EditLimit
+{
+    int id;
+    int maxChars;
+};
+
+// In the order they are set; the edits of cut-off entries 16 to 19, the fan values and the
+// laser bias keep the edit control's default limit.
+constexpr EditLimit kEditLimits[] = {
+    {IDC_DEF_PRR, 4},      {IDC_DEF_SIMMER, 3}, {IDC_DEF_PULSE, 3},    {IDC_POWER, 3},
+    {IDC_PRR, 4},          {IDC_PULSE_WIDTH, 3}, {IDC_SN, 12},         {IDC_ACCESS_CODE, 11},
+    {IDC_PRE_SIMMER, 3},   {IDC_PRE_MARK, 3},   {IDC_BOARD_TEMP_H, 2}, {IDC_POW_MARK, 3},
+    {IDC_POW_SIM_H, 3},    {IDC_PUMP_TEMP_H, 2}, {IDC_CUTOFF_15, 3},   {IDC_CUTOFF_14, 3},
+    {IDC_CUTOFF_13, 3},    {IDC_CUTOFF_12, 3},  {IDC_CUTOFF_11, 3},    {IDC_CUTOFF_10, 3},
+    {IDC_CUTOFF_9, 3},     {IDC_CUTOFF_8, 3},   {IDC_CUTOFF_7, 3},     {IDC_CUTOFF_6, 3},
+    {IDC_CUTOFF_5, 3},     {IDC_CUTOFF_4, 3},   {IDC_CUTOFF_3, 3},     {IDC_CUTOFF_2, 3},
+    {IDC_CUTOFF_1, 3},     {IDC_CUTOFF_0, 3},   {IDC_SLOPE, 3},        {IDC_INTERCEPT, 3},
+};
+
+} // namespace
+
+bool CTrelmoDlg::OnInitDialog()
+{
+    // 1. The framework's part: binds the controls and shows the initial values.
+    fw::Dialog::onInitDialog();
+
+    // 2. The about item of the system menu.
+    if (systemMenu()) {
+        const char* about = res::loadString(IDS_ABOUTBOX);
+        if (about && *about) {
+            appendSystemMenuSeparator();
+            appendSystemMenuItem(ID_ABOUT_ITEM, QString::fromUtf8(about));
+        }
+    }
+
+    // 3. Window icons, large and small.
+    setWindowIcons(m_hIcon);
+
+    // 4. COM1.
+    m_cbPort.setCurSel(0);
+
+    // 5. Connect while the port is closed, the laser switch while it is open.
+    enableItem(IDC_CONNECT, m_bPortOpen == 0);
+    enableItem(IDC_LASER_SWITCH, m_bPortOpen != 0);
+
+    // 6. The set-point edits wait for their control-mode check boxes.
+    for (int id : {IDC_POWER, IDC_PRR, IDC_PULSE_WIDTH})
+        enableItem(id, false);
+
+    // 7. Lamp and language pictures.
+    m_hIconBigGreen = fw::loadIcon(IDI_BIG_GREEN);
+    m_hIconBigGray = fw::loadIcon(IDI_BIG_GRAY);
+    m_hIconRed = fw::loadIcon(IDI_RED);
+    m_hIconGreen = fw::loadIcon(IDI_GREEN);
+    m_hIconGray = fw::loadIcon(IDI_GRAY);
+    m_hIconChinese = fw::loadIcon(IDI_CHINESE);
+    m_hIconEnglish = fw::loadIcon(IDI_ENGLISH);
+
+    // 8. The title.
+    setWindowTitle(QStringLiteral("QVRLaser_20180731"));
+
+    // 9. The language button offers English.
+    m_btnLanguage.setIcon(m_hIconEnglish);
+
+    // 10. Flags that start-up resets.
+    m_bEnglish = 0;
+    m_bConnected = 0;
+    m_bReplySeen = 0;
+    m_bLaserOn = 0;
+
+    // 11. Edit length limits.
+    for (const EditLimit& limit : kEditLimits)
+        limitText(limit.id, limit.maxChars);
+
+    // 12. Offline look.
+    DisableAllControls();
+
+    RefreshAccessibleNames();
+    // 13. The framework gives the focus to the first control.
+    return true;
+}

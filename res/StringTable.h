@@ -1,0 +1,98 @@
+// Every operator-visible text of the program that exists in Chinese and English, in one table
+// looked up by a named id; the panel chooses the column by its language at the moment a text is
+// shown. Plain C++ (UTF-8 texts), so that any layer can use it.
+#pragma once
+
+#include <span>
+
+namespace res {
+
+enum class Str : int {
+    // Captions that the language switch sets (their order there is the panel's caption table).
+    PowerLabel,
+    LaserControlFrame,
+    Connect,
+    PulseWidthLabel,
+    PrrLabel,
+    DefaultsFrame,
+    DefSimmerLabel,
+    DefPulseLabel,
+    RangeHeading,
+    DefPrrLabel,
+    ExtPrr,
+    SystemFrame,
+    SnLabel,
+    AccessCodeLabel,
+    PreSimmerLabel,
+    PreMarkLabel,
+    BoardTempHLabel,
+    PowMarkLabel,
+    PowSimHLabel,
+    PumpTempHLabel,
+    CutoffFrame,
+    StatusFrame,
+    LivePowerLabel,
+    LiveBoardTempLabel,
+    LivePumpTempLabel,
+    AlarmPumpTemp,
+    AlarmBoardTemp,
+    AlarmPreLow,
+    AlarmSeedTec,
+    AlarmNoPulse,
+    UpdateParams,
+    SelectAll,
+    GuiPower,
+    GuiPulseWidth,
+    GuiPrr,
+    GuiEmission,
+    SaveMode,
+    LivePulseWidthLabel,
+    LivePrrLabel,
+    FirmwareFrame,
+    ClearAlarms,
+    LaserSwitch,
+    ControlModeFrame,
+    FeedbackFrame,
+    OperateFrame,
+    AlarmVoltage,
+
+    // Prompts of the data exchange (%1, %2: the bounds).
+    PromptNotUnsigned,
+    PromptOutOfRange,
+
+    // Standard items of the window's system menu.
+    SysMenuMinimize,
+    SysMenuClose,
+
+    // Accessibility: names of controls without a caption, and the states of the lamps.
+    A11yPort,
+    A11yLinkLamp,
+    A11yLanguageButton,
+    A11yLaserOnLamp,
+    A11yLaserOffLamp,
+    A11ySimmerMax,
+    A11ySlope,
+    A11yIntercept,
+    A11yLamp,
+    A11yCount,
+    A11yLampOn,
+    A11yLampOff,
+    A11yLampAlarm,
+
+    Count // not a text: the number of rows
+};
+
+struct StringRow
+{
+    Str id;
+    const char* zh; // UTF-8
+    const char* en;
+};
+
+[[nodiscard]] const char* text(Str id, bool english);
+[[nodiscard]] std::span<const StringRow> stringRows();
+
+// The string resources that exist in one form only; nullptr for an id without a string.
+[[nodiscard]] const char* loadString(int resourceId);
+
+} // namespace res

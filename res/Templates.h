@@ -1,0 +1,11 @@
+// The program's dialog templates: 102, the panel, and 100, the about box.
+#pragma once
+
+#include "fw/DialogTemplate.h"
+
+namespace res {
+
+[[nodiscard]] const fw::DialogTemplate& panelTemplate();
+[[nodiscard]] const fw::DialogTemplate& aboutTemplate();
+
+} // namespace res
