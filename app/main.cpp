@@ -1,6 +1,7 @@
 // The program's entry point: a desktop program whose only window is the panel.
 #include "app/CTrelmoApp.h"
 #include "fw/Icon.h"
+#include "res/Version.h"
 #include "res/resource.h"
 
 #include <QApplication>
