@@ -1,0 +1,52 @@
+// The faults the simulator has been asked to inject. Per-code faults count down and switch
+// themselves off; one-shot faults are armed for the next request (of one code, or of any).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace sim {
+
+// A count of kAlways never runs out.
+inline constexpr int kAlways = -1;
+
+struct CountedFault
+{
+    int remaining = 0;
+    std::optional<std::string> value; // wrong echo: the payload to send instead
+};
+
+// Armed for the next request whose code matches (any code when `code` is empty).
+struct ArmedFault
+{
+    std::optional<int> code;
+    int size = 0;      // garbage: bytes in the burst
+    int reopenMs = -1; // hangup: reopen the line after this long; -1 stays down
+};
+
+class Faults
+{
+public:
+    bool silentForever = false;
+    int silentRequests = 0;
+    int delayMs = 0;
+    std::map<int, int> delayByCode;
+    std::map<int, CountedFault> drop;
+    std::map<int, CountedFault> wrong;
+    std::map<int, CountedFault> refuse;
+    std::optional<ArmedFault> garbage;
+    std::optional<ArmedFault> overlong;
+    std::optional<ArmedFault> eBody;
+    std::optional<ArmedFault> noDollar;
+    std::optional<ArmedFault> hangup;
+
+    // Uses up one firing of the fault of `code` in `table`, if one is set; returns it.
+    static std::optional<CountedFault> take(std::map<int, CountedFault>& table, int code);
+    // Disarms and returns `fault` when it is armed for `code`.
+    static std::optional<ArmedFault> take(std::optional<ArmedFault>& fault, int code);
+
+    [[nodiscard]] int delayFor(int code) const;
+};
+
+} // namespace sim

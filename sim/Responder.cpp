@@ -1,0 +1,154 @@
+#include "Responder.h"
+
+#include "ControlCommands.h"
+
+#include <cstdio>
+
+namespace sim {
+namespace {
+
+// Longer than the longest body of the protocol (84 characters, code 88).
+constexpr std::size_t kOverlongPayload = 120;
+
+// The digits plus one, with carry, keeping the width; any other payload gets another first
+// character. Either way the value differs from the one the laser took.
+std::string wrongPayload(std::string_view payload)
+{
+    std::string out(payload);
+    const bool digits = !out.empty() && out.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) {
+        if (out.empty())
+            return "X";
+        out[0] = out[0] == 'X' ? 'Y' : 'X';
+        return out;
+    }
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return out;
+        }
+        *it = '0';
+    }
+    return out;
+}
+
+// Payload of a reply frame "$CC;payload*".
+std::string_view payloadOf(std::string_view frame)
+{
+    return frame.size() >= 5 ? frame.substr(4, frame.size() - 5) : std::string_view{};
+}
+
+} // namespace
+
+std::string traceText(std::string_view bytes)
+{
+    std::string text;
+    std::size_t i = 0;
+    if (const std::size_t comma = bytes.find(','); bytes.starts_with("$66;") && comma != std::string_view::npos) {
+        text = "$66;<token>";
+        i = comma;
+    }
+    for (; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            text.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            text += hex;
+        }
+    }
+    return text;
+}
+
+Responder::Responder(const Clock& clock, std::string writeToken) : m_model(clock, std::move(writeToken)) {}
+
+std::string Responder::control(std::string_view line) { return applyControl(line, m_faults, m_model.state()); }
+
+void Responder::receive(std::string_view bytes, Response& out)
+{
+    for (char byte : bytes) {
+        auto result = m_assembler.feed(byte);
+        switch (result.outcome) {
+        case FrameAssembler::Outcome::None:
+            break;
+        case FrameAssembler::Outcome::Request:
+            answer(result.request, result.body, out);
+            break;
+        case FrameAssembler::Outcome::Malformed:
+            out.trace.push_back("<- $" + traceText(result.body) + "* (malformed, no reply)");
+            break;
+        case FrameAssembler::Outcome::Overlong:
+            out.trace.push_back("<- $" + traceText(result.body) + "... (too long, dropped)");
+            break;
+        }
+    }
+}
+
+void Responder::answer(const Request& request, const std::string& body, Response& out)
+{
+    const int code = request.code;
+    out.trace.push_back("<- " + traceText("$" + body + "*"));
+
+    if (m_faults.silentForever || m_faults.silentRequests > 0) {
+        if (m_faults.silentRequests > 0)
+            --m_faults.silentRequests;
+        out.trace.push_back("!! silent: request ignored");
+        return;
+    }
+    if (auto hang = Faults::take(m_faults.hangup, code)) {
+        out.trace.push_back("!! hang up");
+        out.actions.push_back({Action::Kind::HangUp, 0, {}, hang->reopenMs});
+        return;
+    }
+    if (!LaserModel::knows(code)) {
+        out.trace.push_back("-- unknown code, no reply");
+        return;
+    }
+
+    std::string reply;
+    if (Faults::take(m_faults.refuse, code)) {
+        out.trace.push_back("!! refuse " + std::to_string(code));
+        reply = LaserModel::frame(code, kRefusal);
+    } else {
+        reply = *m_model.reply(request);
+    }
+    if (auto wrong = Faults::take(m_faults.wrong, code)) {
+        out.trace.push_back("!! wrong echo for " + std::to_string(code));
+        reply = LaserModel::frame(code, wrong->value ? *wrong->value : wrongPayload(payloadOf(reply)));
+    }
+    if (Faults::take(m_faults.drop, code)) {
+        out.trace.push_back("!! reply to " + std::to_string(code) + " dropped");
+        return;
+    }
+    if (Faults::take(m_faults.overlong, code)) {
+        out.trace.push_back("!! over-long reply");
+        reply = LaserModel::frame(code, std::string(kOverlongPayload, '9'));
+    }
+    if (Faults::take(m_faults.eBody, code)) {
+        out.trace.push_back("!! reply body begins with E");
+        reply.insert(1, "E");
+    }
+    if (Faults::take(m_faults.noDollar, code)) {
+        out.trace.push_back("!! reply without $");
+        reply.erase(0, 1);
+    }
+    const std::int64_t delay = m_faults.delayFor(code);
+    if (auto burst = Faults::take(m_faults.garbage, code)) {
+        out.trace.push_back("!! garbage burst of " + std::to_string(burst->size) + " bytes");
+        std::string noise;
+        while (noise.size() < static_cast<std::size_t>(burst->size)) {
+            // xorshift32: the same burst on every run, so a failing test can be repeated.
+            m_noise ^= m_noise << 13;
+            m_noise ^= m_noise >> 17;
+            m_noise ^= m_noise << 5;
+            const char c = static_cast<char>(m_noise & 0xFF);
+            if (c != '$' && c != '*')
+                noise.push_back(c);
+        }
+        out.actions.push_back({Action::Kind::Write, delay, std::move(noise), -1});
+    }
+    out.actions.push_back({Action::Kind::Write, delay, std::move(reply), -1});
+}
+
+} // namespace sim
