@@ -30,7 +30,9 @@ std::string ControlChannel::open()
     } else if (errno != EEXIST) {
         return "cannot create the control FIFO " + m_path + ": " + std::strerror(errno);
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(m_path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))
         return m_path + " exists and is not a FIFO";
     m_readFd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -59,7 +61,8 @@ std::vector<std::string> ControlChannel::readLines(std::vector<std::string>& err
                 if (m_partial.size() < kMaxLine) {
                     m_partial.push_back(buf[i]);
                 } else {
-                    errors.push_back("control line longer than " + std::to_string(kMaxLine) + " characters ignored");
+                    errors.push_back("control line longer than " + std::to_string(kMaxLine) +
+                                     " characters ignored");
                     m_partial.clear();
                     m_discarding = true;
                 }

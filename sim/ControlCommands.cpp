@@ -11,15 +11,17 @@ namespace {
 constexpr ControlCommandHelp kCommands[] = {
     {"silent", "[N]", "ignore every request from now on, or only the next N", false},
     {"talk", "", "answer again after silent", false},
-    {"drop", "CODE [N|always]", "lose the reply to the next N requests of CODE (default 1); the setting is taken",
-     true},
+    {"drop", "CODE [N|always]",
+     "lose the reply to the next N requests of CODE (default 1); the setting is taken", true},
     {"wrong", "CODE [N|always [VALUE]]",
      "echo a wrong value for CODE N times (default 1): VALUE, or the right digits plus one", true},
-    {"refuse", "CODE [N|always]", "answer \"E\" to CODE N times (default 1) without taking the setting", true},
+    {"refuse", "CODE [N|always]", "answer \"E\" to CODE N times (default 1) without taking the setting",
+     true},
     {"delay", "MS [CODE]", "hold every reply (or CODE's) back MS milliseconds; 0 ends the delay", true},
-    {"garbage", "[BYTES]", "send a burst of BYTES (default 32) bytes, none of them $ or *, before the next reply",
+    {"garbage", "[BYTES]",
+     "send a burst of BYTES (default 32) bytes, none of them $ or *, before the next reply", false},
+    {"overlong", "[CODE]", "answer the next request (of CODE) with a frame longer than any of the protocol",
      false},
-    {"overlong", "[CODE]", "answer the next request (of CODE) with a frame longer than any of the protocol", false},
     {"ebody", "[CODE]", "answer the next request (of CODE) with a frame whose body begins with E", false},
     {"nodollar", "[CODE]", "send the next reply (to CODE) without its $", false},
     {"hangup", "[REOPEN_MS]",
@@ -58,7 +60,10 @@ std::optional<int> number(std::string_view word, int min, int max)
     return value;
 }
 
-std::optional<int> code(std::string_view word) { return number(word, 0, 99); }
+std::optional<int> code(std::string_view word)
+{
+    return number(word, 0, 99);
+}
 
 std::optional<int> count(std::string_view word)
 {
@@ -95,7 +100,8 @@ std::string setCounted(std::map<int, CountedFault>& table, std::span<const std::
     return {};
 }
 
-std::string arm(std::optional<ArmedFault>& fault, std::span<const std::string_view> args, std::string_view name)
+std::string arm(std::optional<ArmedFault>& fault, std::span<const std::string_view> args,
+                std::string_view name)
 {
     if (args.size() > 1)
         return usage(name);
@@ -151,7 +157,10 @@ std::string setInput(std::span<const std::string_view> args, LaserState& laser)
 
 } // namespace
 
-std::span<const ControlCommandHelp> controlCommands() { return kCommands; }
+std::span<const ControlCommandHelp> controlCommands()
+{
+    return kCommands;
+}
 
 std::string applyControl(std::string_view line, Faults& faults, LaserState& laser)
 {

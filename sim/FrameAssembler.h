@@ -16,7 +16,13 @@ inline constexpr std::size_t kMaxRequestBody = 89;
 class FrameAssembler
 {
 public:
-    enum class Outcome { None, Request, Malformed, Overlong };
+    enum class Outcome
+    {
+        None,
+        Request,
+        Malformed,
+        Overlong
+    };
 
     struct Result
     {

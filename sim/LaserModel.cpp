@@ -24,11 +24,11 @@ struct NumberSetting
 // Ranges fit the reply cuts (three digits, four for PRR). The lower bound is 0 throughout, so an
 // emptied edit box (sent as an empty payload, read as 0) is taken as it stands.
 constexpr NumberSetting kNumberSettings[] = {
-    {27, 0, &LaserState::powerPct, 0, 100, false},      {28, 0, &LaserState::prrKhz, 0, 4000, true},
-    {29, 0, &LaserState::pulseNs, 0, 500, true},        {31, 26, &LaserState::controlMode, 0, 15, true},
-    {33, 23, &LaserState::defPrrKhz, 0, 4000, true},    {34, 24, &LaserState::defPulseNs, 0, 500, true},
-    {35, 21, &LaserState::defSimmer, 0, 255, true},     {39, 41, &LaserState::slope, 0, 999, false},
-    {40, 42, &LaserState::intercept, 0, 999, false},    {48, 46, &LaserState::fanL, 0, 999, false},
+    {27, 0, &LaserState::powerPct, 0, 100, false},   {28, 0, &LaserState::prrKhz, 0, 4000, true},
+    {29, 0, &LaserState::pulseNs, 0, 500, true},     {31, 26, &LaserState::controlMode, 0, 15, true},
+    {33, 23, &LaserState::defPrrKhz, 0, 4000, true}, {34, 24, &LaserState::defPulseNs, 0, 500, true},
+    {35, 21, &LaserState::defSimmer, 0, 255, true},  {39, 41, &LaserState::slope, 0, 999, false},
+    {40, 42, &LaserState::intercept, 0, 999, false}, {48, 46, &LaserState::fanL, 0, 999, false},
     {49, 47, &LaserState::fanH, 0, 999, false},
 };
 
@@ -50,7 +50,7 @@ constexpr FlagSetting kFlagSettings[] = {
 constexpr int kOtherCodes[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 36, 37, 44, 55, 66, 88};
 
 constexpr std::size_t kSerialNumberLength = 12; // the long reply cut
-constexpr int kMaxAlarmCount = 99;               // two digits per counter
+constexpr int kMaxAlarmCount = 99;              // two digits per counter
 constexpr double kTempTimeConstantMs = 90'000.0;
 constexpr double kAmbientSwingC = 1.0;
 constexpr double kAmbientPeriodMs = 600'000.0;
@@ -85,7 +85,10 @@ const FlagSetting* flagByRead(int code)
     return code == 0 || it == std::end(kFlagSettings) ? nullptr : &*it;
 }
 
-std::string flagText(bool set) { return set ? "1" : "0"; }
+std::string flagText(bool set)
+{
+    return set ? "1" : "0";
+}
 
 // Compares without stopping at the first difference, so the time does not tell how much matched.
 bool sameSecret(std::string_view a, std::string_view b)
@@ -187,7 +190,8 @@ void LaserModel::update()
         const double load = emitting() ? outputPowerPct() / 100.0 : 0.0;
         const double k = 1.0 - std::exp(-dt / kTempTimeConstantMs);
         m_state.pumpTempC += (kPumpBaseC + ambient + load * kPumpHeatAtFullPowerC - m_state.pumpTempC) * k;
-        m_state.boardTempC += (kBoardBaseC + ambient + load * kBoardHeatAtFullPowerC - m_state.boardTempC) * k;
+        m_state.boardTempC +=
+            (kBoardBaseC + ambient + load * kBoardHeatAtFullPowerC - m_state.boardTempC) * k;
     }
     // A counter counts the times its alarm was raised.
     const auto flags = alarmFlags();
@@ -289,8 +293,10 @@ std::string LaserModel::writeSysParams(std::string_view payload)
     // stored: a block the laser cannot read completely must not overwrite its parameters.
     constexpr std::size_t kBlockLength = 3 * kSysParamCount;
     const std::size_t tokenEnd = payload.find(',');
-    const bool tokenOk = tokenEnd != std::string_view::npos && sameSecret(payload.substr(0, tokenEnd), m_writeToken);
-    const std::string_view block = tokenEnd == std::string_view::npos ? std::string_view{} : payload.substr(tokenEnd + 1);
+    const bool tokenOk =
+        tokenEnd != std::string_view::npos && sameSecret(payload.substr(0, tokenEnd), m_writeToken);
+    const std::string_view block =
+        tokenEnd == std::string_view::npos ? std::string_view{} : payload.substr(tokenEnd + 1);
     if (!tokenOk || block.size() != kBlockLength ||
         !std::ranges::all_of(block, [](char c) { return c >= '0' && c <= '9'; }))
         return std::string(kRefusal);

@@ -44,7 +44,8 @@ std::string traceText(std::string_view bytes)
 {
     std::string text;
     std::size_t i = 0;
-    if (const std::size_t comma = bytes.find(','); bytes.starts_with("$66;") && comma != std::string_view::npos) {
+    if (const std::size_t comma = bytes.find(',');
+        bytes.starts_with("$66;") && comma != std::string_view::npos) {
         text = "$66;<token>";
         i = comma;
     }
@@ -63,7 +64,10 @@ std::string traceText(std::string_view bytes)
 
 Responder::Responder(const Clock& clock, std::string writeToken) : m_model(clock, std::move(writeToken)) {}
 
-std::string Responder::control(std::string_view line) { return applyControl(line, m_faults, m_model.state()); }
+std::string Responder::control(std::string_view line)
+{
+    return applyControl(line, m_faults, m_model.state());
+}
 
 void Responder::receive(std::string_view bytes, Response& out)
 {

@@ -16,7 +16,11 @@ namespace sim {
 
 struct Action
 {
-    enum class Kind { Write, HangUp };
+    enum class Kind
+    {
+        Write,
+        HangUp
+    };
     Kind kind = Kind::Write;
     std::int64_t delayMs = 0; // from the moment the request was complete
     std::string bytes;        // Write: what goes on the line

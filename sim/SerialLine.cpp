@@ -10,12 +10,16 @@
 namespace sim {
 namespace {
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string systemError(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
 
 bool setFlags(int fd)
 {
     const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 &&
+           ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
 }
 
 } // namespace
@@ -41,7 +45,8 @@ std::string SerialLine::openPty()
         return systemError("tcgetattr");
     }
     ::cfmakeraw(&tio);
-    if (::tcsetattr(slave, TCSANOW, &tio) != 0 || !setFlags(master) || ::fcntl(slave, F_SETFD, FD_CLOEXEC) != 0) {
+    if (::tcsetattr(slave, TCSANOW, &tio) != 0 || !setFlags(master) ||
+        ::fcntl(slave, F_SETFD, FD_CLOEXEC) != 0) {
         ::close(master);
         ::close(slave);
         return systemError("setting up the pseudo-terminal");
@@ -66,7 +71,8 @@ std::string SerialLine::openDevice()
     tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    if (::cfsetispeed(&tio, B57600) != 0 || ::cfsetospeed(&tio, B57600) != 0 || ::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    if (::cfsetispeed(&tio, B57600) != 0 || ::cfsetospeed(&tio, B57600) != 0 ||
+        ::tcsetattr(fd, TCSANOW, &tio) != 0) {
         ::close(fd);
         return systemError("cannot set 57600 8N1 on " + m_device);
     }

@@ -114,16 +114,20 @@ void Server::updateLink()
 {
     if (m_options.link.empty() || !m_options.device.empty())
         return;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(m_options.link.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
-            std::fprintf(stderr, "trelmo-laser-sim: %s exists and is not a link; left alone\n", m_options.link.c_str());
+            std::fprintf(stderr, "trelmo-laser-sim: %s exists and is not a link; left alone\n",
+                         m_options.link.c_str());
             return;
         }
         ::unlink(m_options.link.c_str());
     }
     if (::symlink(m_line.path().c_str(), m_options.link.c_str()) != 0)
-        std::fprintf(stderr, "trelmo-laser-sim: cannot link %s: %s\n", m_options.link.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "trelmo-laser-sim: cannot link %s: %s\n", m_options.link.c_str(),
+                     std::strerror(errno));
 }
 
 void Server::hangUp(int reopenMs)
@@ -197,7 +201,8 @@ void Server::writeDue()
         auto& front = m_pending.front();
         if (front.written == 0)
             trace("-> " + traceText(front.bytes));
-        const ssize_t n = ::write(m_line.fd(), front.bytes.data() + front.written, front.bytes.size() - front.written);
+        const ssize_t n =
+            ::write(m_line.fd(), front.bytes.data() + front.written, front.bytes.size() - front.written);
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR)
                 return; // poll asks for POLLOUT
@@ -237,7 +242,9 @@ int Server::run()
         std::perror("trelmo-laser-sim: pipe");
         return 1;
     }
-    struct sigaction sa{};
+    struct sigaction sa
+    {
+    };
     sa.sa_handler = onStopSignal;
     ::sigemptyset(&sa.sa_mask);
     ::sigaction(SIGINT, &sa, nullptr);
@@ -298,7 +305,9 @@ int Server::run()
     trace("== stopped");
     m_line.close();
     if (!m_options.link.empty() && m_options.device.empty()) {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(m_options.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             ::unlink(m_options.link.c_str());
     }

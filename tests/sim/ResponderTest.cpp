@@ -1,0 +1,184 @@
+// Fault injection in-process: each control command changes what the laser puts on the line
+// exactly as it says, and the control language rejects what it cannot carry out.
+#include "sim/Responder.h"
+#include "sim/ControlCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sim {
+namespace {
+
+struct Fixture
+{
+    ManualClock clock;
+    Responder responder{clock, "QX66"};
+
+    Response send(const std::string& bytes)
+    {
+        Response r;
+        responder.receive(bytes, r);
+        return r;
+    }
+
+    static std::string written(const Response& r)
+    {
+        std::string all;
+        for (const auto& a : r.actions) {
+            EXPECT_EQ(a.kind, Action::Kind::Write);
+            all += a.bytes;
+        }
+        return all;
+    }
+};
+
+struct FaultCase
+{
+    std::vector<std::string> commands;
+    std::string requests;
+    std::string expected; // everything written, in order
+};
+
+TEST(Responder, FaultsChangeWhatComesBackAsTheySay)
+{
+    const std::string sn = "$10;" + LaserState{}.serialNumber + "*";
+    const std::vector<FaultCase> cases = {
+        {{}, "$12;*$10;*", "$12;5*" + sn},
+        {{"silent 1"}, "$12;*$10;*", sn},
+        {{"silent 2"}, "$12;*$13;*$10;*", sn},
+        {{"silent"}, "$12;*$10;*$13;*", ""},
+        {{"silent", "talk"}, "$10;*", sn},
+        {{"silent", "reset"}, "$10;*", sn},
+        {{"drop 29"}, "$29;8*$29;8*", "$29;8*"},
+        {{"drop 29"}, "$31;04*$29;8*$16;*", "$31;4*$16;8*"}, // the dropped setting was taken
+        {{"drop 12 always"}, "$12;*$12;*$12;*$10;*", sn},
+        {{"drop 12 2"}, "$12;*$12;*$12;*", "$12;5*"},
+        {{"wrong 29"}, "$29;150*$29;150*", "$29;151*$29;150*"},
+        {{"wrong 29 2 77"}, "$29;150*$29;150*$29;150*", "$29;77*$29;77*$29;150*"},
+        {{"wrong 29 always"}, "$29;199*$29;199*", "$29;200*$29;200*"},
+        {{"wrong 30"}, "$30;1*", "$30;2*"},
+        {{"wrong 66"}, "$66;QX66," + std::string(81, '0') + "*", "$66;001*"},
+        {{"wrong 55"}, "$55;AB12*", "$55;XB12*"},
+        {{"refuse 27"}, "$31;08*$27;50*$13;*", "$31;8*$27;E*$13;0*"}, // refused: not taken
+        {{"refuse 33 2"}, "$33;5*$33;5*$33;5*", "$33;E*$33;E*$33;5*"},
+        {{"ebody"}, "$12;*$12;*", "$E12;5*$12;5*"},
+        {{"ebody 13"}, "$12;*$13;*", "$12;5*$E13;0*"},
+        {{"nodollar"}, "$12;*$12;*", "12;5*$12;5*"},
+        {{"nodollar 10"}, "$12;*$10;*", "$12;5*" + sn.substr(1)},
+        {{"overlong 17"}, "$12;*$17;*$17;*", "$12;5*$17;" + std::string(120, '9') + "*$17;30*"},
+        {{}, "$99;*$00;*$38;*$12;*", "$12;5*"}, // codes the laser does not know: no answer
+        {{}, "\x01\xfe$1x;*$" + std::string(300, '7') + "*$12;*", "$12;5*"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        std::string label;
+        for (const auto& cmd : c.commands) {
+            label += cmd + "; ";
+            ASSERT_EQ(f.responder.control(cmd), "") << cmd;
+        }
+        SCOPED_TRACE(label + c.requests.substr(0, 40));
+        EXPECT_EQ(Fixture::written(f.send(c.requests)), c.expected);
+    }
+}
+
+TEST(Responder, GarbageBurstComesBeforeTheReplyAndHoldsNoFrameBoundary)
+{
+    for (int size : {1, 32, 4096}) {
+        Fixture f;
+        ASSERT_EQ(f.responder.control("garbage " + std::to_string(size)), "");
+        const auto r = f.send("$12;*$12;*");
+        ASSERT_EQ(r.actions.size(), 3U);
+        EXPECT_EQ(r.actions[0].bytes.size(), static_cast<std::size_t>(size));
+        EXPECT_EQ(r.actions[0].bytes.find_first_of("$*"), std::string::npos);
+        EXPECT_EQ(r.actions[1].bytes, "$12;5*");
+        EXPECT_EQ(r.actions[2].bytes, "$12;5*");
+    }
+}
+
+TEST(Responder, DelayHoldsRepliesBack)
+{
+    struct Case
+    {
+        std::string command;
+        std::vector<std::int64_t> delays; // for replies to 12 and 29
+    };
+    for (const auto& c :
+         std::vector<Case>{{"delay 0", {0, 0}}, {"delay 300", {300, 300}}, {"delay 250 29", {0, 250}}}) {
+        Fixture f;
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(f.responder.control(c.command), "");
+        const auto r = f.send("$12;*$29;5*");
+        ASSERT_EQ(r.actions.size(), 2U);
+        EXPECT_EQ(r.actions[0].delayMs, c.delays[0]);
+        EXPECT_EQ(r.actions[1].delayMs, c.delays[1]);
+    }
+}
+
+TEST(Responder, HangUpReplacesTheNextReply)
+{
+    for (const auto& [command, reopen] :
+         std::vector<std::pair<std::string, int>>{{"hangup", -1}, {"hangup 500", 500}}) {
+        Fixture f;
+        SCOPED_TRACE(command);
+        ASSERT_EQ(f.responder.control(command), "");
+        auto r = f.send("$12;*");
+        ASSERT_EQ(r.actions.size(), 1U);
+        EXPECT_EQ(r.actions[0].kind, Action::Kind::HangUp);
+        EXPECT_EQ(r.actions[0].reopenMs, reopen);
+        EXPECT_EQ(Fixture::written(f.send("$12;*")), "$12;5*"); // once only
+    }
+}
+
+TEST(Responder, InputsCanBeSetFromTheControlLanguage)
+{
+    Fixture f;
+    for (const char* cmd : {"set db25 129", "set mo 1", "set pa 1", "set alarm 6 1", "set power 35"})
+        ASSERT_EQ(f.responder.control(cmd), "") << cmd;
+    EXPECT_EQ(Fixture::written(f.send("$12;*$14;*$15;*$18;*$13;*")),
+              "$12;129*$14;1*$15;1*$18;000001*$13;35*");
+    ASSERT_EQ(f.responder.control("set emission 1"), "");
+    EXPECT_EQ(Fixture::written(f.send("$29;9*")), "$29;E*");
+}
+
+TEST(Responder, RejectsCommandsItCannotCarryOut)
+{
+    for (const char* cmd :
+         {"bogus",          "drop",          "drop abc",     "drop 100",   "drop 29 0",   "drop 29 2 3",
+          "wrong 29 1 a$b", "wrong 29 1 a*", "refuse",       "delay",      "delay -1",    "delay 600001",
+          "delay 5 x",      "garbage 0",     "garbage 4097", "overlong x", "ebody 12 13", "nodollar -1",
+          "hangup x",       "silent 0",      "silent x",     "talk 1",     "set",         "set db25 256",
+          "set alarm 7 1",  "set mo 2",      "set volume 3", "reset now"}) {
+        Fixture f;
+        EXPECT_NE(f.responder.control(cmd), "") << cmd;
+        EXPECT_EQ(Fixture::written(f.send("$12;*")), "$12;5*") << cmd; // nothing changed
+    }
+    Fixture f;
+    EXPECT_EQ(f.responder.control("   "), "");
+}
+
+TEST(Responder, TraceShowsFramesAndMasksTheWriteToken)
+{
+    Fixture f;
+    const auto r = f.send("$66;QX66," + std::string(81, '1') + "*$12;*\x01");
+    ASSERT_EQ(r.trace.size(), 2U);
+    EXPECT_EQ(r.trace[0], "<- $66;<token>," + std::string(81, '1') + "*");
+    EXPECT_EQ(r.trace[0].find("QX66"), std::string::npos);
+    EXPECT_EQ(r.trace[1], "<- $12;*");
+    EXPECT_EQ(traceText("$12;\x01\\*"), "$12;\\x01\\x5C*");
+    EXPECT_EQ(traceText("$66;111*"), "$66;111*");
+}
+
+TEST(Responder, HelpListsEveryCommandItUnderstands)
+{
+    for (const auto& c : controlCommands()) {
+        Fixture f;
+        // Every listed command is known: at worst its arguments are wrong, never its name.
+        EXPECT_EQ(f.responder.control(std::string(c.name) + " ?").find("unknown command"), std::string::npos)
+            << c.name;
+    }
+}
+
+} // namespace
+} // namespace sim
