@@ -8,7 +8,11 @@
 
 #include <csignal>
 #include <filesystem>
+#if __has_include(<pty.h>)
 #include <pty.h>
+#else
+#include <util.h> // openpty on macOS and the BSDs
+#endif
 #include <regex>
 #include <termios.h>
 #include <unistd.h>
