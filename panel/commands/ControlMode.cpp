@@ -23,9 +23,4 @@ std::string controlModeDigits(int value)
     return text;
 }
 
-std::string controlModeFrame(int value)
-{
-    return "$31;" + controlModeDigits(value) + "*";
-}
-
 } // namespace commands

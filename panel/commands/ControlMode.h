@@ -1,5 +1,6 @@
 // The control mode: which of power, pulse width, PRR and emission the panel controls instead of
-// the laser's external interface, as the 4-bit value that goes to the laser in "$31;NN*".
+// the laser's external interface, as the 4-bit value that goes to the laser in "$31;NN*"
+// (protocol::composeControlMode builds that frame).
 #pragma once
 
 #include <string>
@@ -31,8 +32,5 @@ struct ControlModeBoxes
 
 // The value as the two digits shown in the operate prompt and carried by the frame ("05").
 [[nodiscard]] std::string controlModeDigits(int value);
-
-// The request that saves the control mode: "$31;" + two digits + "*".
-[[nodiscard]] std::string controlModeFrame(int value);
 
 } // namespace commands

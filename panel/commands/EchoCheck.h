@@ -1,5 +1,6 @@
 // How the panel judges the laser's echo of a setting it sent: refused during emission, taken as
 // sent, or taken otherwise (then the command goes out again and every third mismatch is reported).
+// Numbers are read as protocol::toNumber reads them (decimal prefix, saturating).
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,6 @@
 #include <string_view>
 
 namespace commands {
-
-// Decimal-prefix reading of a text, as the laser's echoes and the panel's edits are read:
-// leading blanks, an optional sign, digits up to the first non-digit; no digits read as 0.
-// Saturates instead of overflowing, so a very long edit text never wraps round to a match.
-[[nodiscard]] std::int64_t leadingNumber(std::string_view text);
 
 // A payload that begins with "E" (upper case) is the laser's refusal of a setting during emission.
 [[nodiscard]] bool isRefusal(std::string_view payload);

@@ -1,5 +1,6 @@
 // Control-mode encoding, decoding and the frame that saves it.
 #include "panel/commands/ControlMode.h"
+#include "protocol/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(ControlMode, EncodesTheCheckedWeightsAsTwoDigits)
     for (const auto& c : kEncodeCases) {
         const int value = commands::encodeControlMode(c.boxes);
         EXPECT_EQ(value, c.value) << c.frame;
-        EXPECT_EQ(commands::controlModeFrame(value), c.frame);
+        EXPECT_EQ(protocol::composeControlMode(value).value_or("refused"), c.frame);
     }
 }
 

@@ -3,43 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 using commands::EchoVerdict;
 
 namespace {
-
-struct NumberCase
-{
-    const char* text;
-    std::int64_t value;
-};
-
-const NumberCase kNumberCases[] = {
-    {"150", 150},
-    {"007", 7},
-    {"", 0},
-    {"abc", 0},
-    {"1a2", 1},
-    {" 12", 12},
-    {"\t-5", -5},
-    {"+8", 8},
-    {"E", 0},
-    {"E12", 0},
-    {"- 3", 0},
-    {"4000", 4000},
-    {"99999999999999999999", std::numeric_limits<std::int64_t>::max()},
-    {"-99999999999999999999", -std::numeric_limits<std::int64_t>::max()},
-    {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
-    {"9223372036854775808", std::numeric_limits<std::int64_t>::max()},
-};
-
-TEST(EchoCheck, ReadsTheDecimalPrefix)
-{
-    for (const auto& c : kNumberCases) {
-        EXPECT_EQ(commands::leadingNumber(c.text), c.value) << '"' << c.text << '"';
-    }
-}
 
 constexpr std::optional<std::uint32_t> kNoBound;
 
@@ -47,7 +13,7 @@ struct VerdictCase
 {
     const char* what;
     const char* payload;
-    std::int64_t shown;
+    int shown;
     bool refusalCheck;
     std::optional<std::uint32_t> acceptAbove;
     EchoVerdict verdict;
