@@ -26,6 +26,7 @@ constexpr ControlCommandHelp kCommands[] = {
     {"nodollar", "[CODE]", "send the next reply (to CODE) without its $", false},
     {"hangup", "[REOPEN_MS]",
      "hang up the line at the next request (close it); reopen after REOPEN_MS and print the new path", false},
+    {"unplug", "[REOPEN_MS]", "hang up the line at once, as a pulled adapter; reopen after REOPEN_MS", false},
     {"set", "db25 N | mo 0|1 | pa 0|1 | alarm 1-6 0|1 | emission 0|1 | power N",
      "set an input of the laser: DB25 D7-D0, MO, PA, an alarm, external emission or power", true},
     {"reset", "", "end every fault", false},
@@ -227,6 +228,14 @@ std::string applyControl(std::string_view line, Faults& faults, LaserState& lase
         if (!reopen)
             return usage(name);
         faults.hangup = ArmedFault{std::nullopt, 0, *reopen};
+        return {};
+    }
+    if (name == "unplug") {
+        auto reopen = args.empty() ? std::optional<int>(-1)
+                                   : (args.size() == 1 ? number(args[0], 0, kMaxDelayMs) : std::nullopt);
+        if (!reopen)
+            return usage(name);
+        faults.unplugNow = *reopen;
         return {};
     }
     if (name == "set")

@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -189,6 +190,9 @@ void Server::readControl()
         const std::string error = m_responder.control(line);
         trace("== control: " + line + (error.empty() ? "" : " (" + error + ")"));
         say(error.empty() ? "ok " + line : "error: " + error);
+        if (auto reopen = std::exchange(m_responder.faults().unplugNow, std::nullopt);
+            reopen && m_line.isOpen())
+            hangUp(*reopen);
     }
     for (const auto& error : errors)
         say("error: " + error);

@@ -165,6 +165,22 @@ TEST(Program, HangUpWithoutReopenLeavesTheLineDown)
     EXPECT_EQ(sim.process.stop(SIGTERM), 0);
 }
 
+TEST(Program, UnplugHangsUpAtOnceAndReopens)
+{
+    TempDir dir;
+    const std::string control = dir.path("control");
+    const std::string link = dir.path("laser");
+    Running sim({"--control", control, "--link", link});
+    writeControl(control, "unplug 20");
+    EXPECT_EQ(sim.process.readLine(), "ok unplug 20");
+    EXPECT_TRUE(sim.line.waitForHangUp()); // no request needed
+    const std::string reopened = sim.process.readLine();
+    ASSERT_FALSE(reopened.empty());
+    LineClient again = LineClient::open(link);
+    again.write("$13;*");
+    EXPECT_EQ(again.readUntilEndsWith("*"), "$13;0*");
+}
+
 TEST(Program, BadInputIsAnsweredAsALaserWouldAndNeverStopsIt)
 {
     Running sim({});

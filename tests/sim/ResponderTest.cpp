@@ -131,6 +131,18 @@ TEST(Responder, HangUpReplacesTheNextReply)
     }
 }
 
+TEST(Responder, UnplugIsLeftForTheLineOwnerAndAnswersGoOn)
+{
+    for (const auto& [command, reopen] :
+         std::vector<std::pair<std::string, int>>{{"unplug", -1}, {"unplug 250", 250}}) {
+        Fixture f;
+        SCOPED_TRACE(command);
+        ASSERT_EQ(f.responder.control(command), "");
+        EXPECT_EQ(f.responder.faults().unplugNow, reopen);
+        EXPECT_EQ(Fixture::written(f.send("$12;*")), "$12;5*");
+    }
+}
+
 TEST(Responder, InputsCanBeSetFromTheControlLanguage)
 {
     Fixture f;
@@ -149,7 +161,7 @@ TEST(Responder, RejectsCommandsItCannotCarryOut)
           "wrong 29 1 a$b", "wrong 29 1 a*", "refuse",       "delay",      "delay -1",    "delay 600001",
           "delay 5 x",      "garbage 0",     "garbage 4097", "overlong x", "ebody 12 13", "nodollar -1",
           "hangup x",       "silent 0",      "silent x",     "talk 1",     "set",         "set db25 256",
-          "set alarm 7 1",  "set mo 2",      "set volume 3", "reset now"}) {
+          "set alarm 7 1",  "set mo 2",      "set volume 3", "reset now",  "unplug x",    "unplug 1 2"}) {
         Fixture f;
         EXPECT_NE(f.responder.control(cmd), "") << cmd;
         EXPECT_EQ(Fixture::written(f.send("$12;*")), "$12;5*") << cmd; // nothing changed
