@@ -39,6 +39,7 @@ struct PendingWrite
     std::int64_t dueMs;
     std::string bytes;
     std::size_t written = 0;
+    bool traced = false;
 };
 
 class Server
@@ -97,6 +98,7 @@ private:
     std::size_t m_pendingBytes = 0;
     std::int64_t m_reopenAtMs = -1;
     std::int64_t m_lineIdleUntilMs = -1;
+    bool m_writeBlocked = false; // the last write found the line full
 };
 
 bool Server::openLine()
@@ -137,6 +139,7 @@ void Server::hangUp(int reopenMs)
     m_line.close();
     m_pending.clear();
     m_pendingBytes = 0;
+    m_writeBlocked = false;
     m_responder.lineDropped();
     m_reopenAtMs = reopenMs >= 0 ? m_clock.nowMs() + reopenMs : -1;
 }
@@ -203,13 +206,15 @@ void Server::writeDue()
     const std::int64_t now = m_clock.nowMs();
     while (m_line.isOpen() && !m_pending.empty() && m_pending.front().dueMs <= now) {
         auto& front = m_pending.front();
-        if (front.written == 0)
+        if (!front.traced)
             trace("-> " + traceText(front.bytes));
+        front.traced = true;
         const ssize_t n =
             ::write(m_line.fd(), front.bytes.data() + front.written, front.bytes.size() - front.written);
+        m_writeBlocked = n < 0 && (errno == EAGAIN || errno == EINTR);
         if (n < 0) {
-            if (errno == EAGAIN || errno == EINTR)
-                return; // poll asks for POLLOUT
+            if (m_writeBlocked)
+                return; // the line is full: poll waits for POLLOUT
             trace("!! write failed: " + std::string(std::strerror(errno)));
             m_pendingBytes -= front.bytes.size();
             m_pending.pop_front();
@@ -233,7 +238,7 @@ int Server::pollTimeout() const
         const std::int64_t wait = std::max<std::int64_t>(0, at - now);
         timeout = timeout < 0 ? wait : std::min(timeout, wait);
     };
-    if (!m_pending.empty() && m_pending.front().written == 0)
+    if (!m_pending.empty() && !m_writeBlocked)
         consider(m_pending.front().dueMs);
     consider(m_reopenAtMs);
     consider(m_lineIdleUntilMs);
@@ -280,8 +285,7 @@ int Server::run()
             fds[count++] = {m_control->fd(), POLLIN, 0};
         const int lineIndex = m_line.isOpen() && m_lineIdleUntilMs < 0 ? static_cast<int>(count) : -1;
         if (lineIndex >= 0) {
-            const bool blocked = !m_pending.empty() && m_pending.front().written > 0;
-            fds[count++] = {m_line.fd(), static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0};
+            fds[count++] = {m_line.fd(), static_cast<short>(POLLIN | (m_writeBlocked ? POLLOUT : 0)), 0};
         }
 
         if (::poll(fds, count, pollTimeout()) < 0 && errno != EINTR) {

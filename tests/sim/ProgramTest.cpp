@@ -200,6 +200,34 @@ TEST(Program, BadInputIsAnsweredAsALaserWouldAndNeverStopsIt)
     EXPECT_TRUE(sim.process.running());
 }
 
+TEST(Program, KeepsServingWhenNobodyReadsItsReplies)
+{
+    // A panel that shows a modal box reads nothing meanwhile; the laser must neither block nor
+    // hoard replies without bound.
+    TempDir dir;
+    const std::string control = dir.path("control");
+    Running sim({"--control", control, "--trace"});
+    std::string flood;
+    for (int i = 0; i < 4000; ++i)
+        flood += "$88;*";
+    sim.line.write(flood); // some 340 KB of replies, far more than the line holds
+    ASSERT_TRUE(sim.process.waitForError("reply discarded"));
+    writeControl(control, "set mo 1");
+    EXPECT_EQ(sim.process.readLine(), "ok set mo 1"); // still responsive
+    // Requests that come while the backlog is full go unanswered, as on a line nobody reads;
+    // ask again until the backlog has drained.
+    std::string rest;
+    for (int attempt = 0; attempt < 20 && !rest.ends_with("$14;1*"); ++attempt) {
+        sim.line.write("$14;*");
+        rest += sim.line.readUntilEndsWith("$14;1*", 500ms);
+    }
+    EXPECT_TRUE(rest.ends_with("$14;1*"));
+    // What the line and the simulator held back is less than everything it was asked for.
+    const std::size_t allReplies = 4000 * (84 + 2);
+    EXPECT_LT(rest.size(), allReplies);
+    EXPECT_TRUE(sim.process.running());
+}
+
 TEST(Program, TraceLogsBothDirectionsWithTimesAndHidesTheWriteToken)
 {
     Running sim({"--trace"}, {"TRELMO_WRITE_TOKEN=Zq81"});
