@@ -3,6 +3,7 @@
 #include "fw/WindowThread.h"
 
 #include <atomic>
+#include <functional>
 
 namespace fw {
 
@@ -20,6 +21,13 @@ struct PendingCall
     bool abandoned = false; // the sender gave up before the call started
     bool done = false;
     std::intptr_t result = 0;
+};
+
+struct PendingBytes
+{
+    std::vector<unsigned char> bytes;
+    std::size_t handled = 0;
+    bool done = false;
 };
 
 } // namespace
@@ -90,6 +98,46 @@ std::optional<std::intptr_t> MessageRoute::send(unsigned message, std::uintptr_t
     if (!stop.waitUntil([&] { return call->done; }, [&] { call->abandoned = true; }))
         return std::nullopt;
     return call->result;
+}
+
+std::size_t MessageRoute::sendEach(unsigned message, const unsigned char* bytes, std::size_t count,
+                                   std::intptr_t lParam, const StopToken& stop) const
+{
+    std::shared_ptr<Gate> gate = currentGate();
+    if (!gate || count == 0)
+        return 0;
+    // Runs on the window thread, one handler call per byte.
+    const auto deliverAll = [message, lParam](Gate& gate, const StopToken& stop, const unsigned char* data,
+                                              std::size_t size, const std::function<void()>& handledOne) {
+        for (std::size_t i = 0; i < size; ++i) {
+            MessageTarget* target = gate.target;
+            if (!target || stop.isRequested())
+                return;
+            target->onMessage(message, data[i], lParam);
+            handledOne();
+        }
+    };
+    if (onWindowThread()) {
+        std::size_t handled = 0;
+        deliverAll(*gate, stop, bytes, count, [&] { ++handled; });
+        return handled;
+    }
+
+    auto call = std::make_shared<PendingBytes>();
+    call->bytes.assign(bytes, bytes + count);
+    const bool queued = postToWindowThread([gate, call, stop, deliverAll] {
+        deliverAll(*gate, stop, call->bytes.data(), call->bytes.size(),
+                   [&] { stop.update([&] { ++call->handled; }); });
+        stop.update([&] { call->done = true; });
+    });
+    if (!queued)
+        return 0;
+    std::size_t handled = 0;
+    (void)stop.waitUntil([&] {
+        handled = call->handled;
+        return call->done;
+    });
+    return handled;
 }
 
 void MessageRoute::post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) const

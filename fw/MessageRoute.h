@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace fw {
 
@@ -33,6 +34,12 @@ public:
     // message is then dropped if it had not started, or left to finish on its own).
     [[nodiscard]] std::optional<std::intptr_t> send(unsigned message, std::uintptr_t wParam,
                                                     std::intptr_t lParam, const StopToken& stop) const;
+    // Any thread. Hands `count` bytes over as one message each (wParam: the byte), in order, in
+    // one trip to the window thread, and waits until they are handled. Between two bytes the
+    // stop and the route are checked: the bytes after a raised stop or a close are dropped.
+    // Returns how many bytes were handled before the sender stopped waiting.
+    std::size_t sendEach(unsigned message, const unsigned char* bytes, std::size_t count,
+                         std::intptr_t lParam, const StopToken& stop) const;
     // Any thread. Queues the message and returns at once; dropped if the route is closed first.
     void post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) const;
 

@@ -158,6 +158,59 @@ TEST(MessageRoute, PostedMessagesArriveInOrderAfterTheSenderMovedOn)
     EXPECT_EQ(target.received[1], (Message{1034, 2, 4, true}));
 }
 
+TEST(MessageRoute, SendEachHandsEveryByteOverAsItsOwnMessageInOrder)
+{
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    const fw::StopToken stop;
+    std::vector<unsigned char> bytes(300);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7);
+    const std::size_t handled =
+        runOnWorker([&] { return route.sendEach(1031, bytes.data(), bytes.size(), 4, stop); });
+    EXPECT_EQ(handled, bytes.size());
+    ASSERT_EQ(target.received.size(), bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        EXPECT_EQ(target.received[i], (Message{1031, bytes[i], 4, true}));
+}
+
+struct CutShortCase
+{
+    std::string name;
+    bool closeInsteadOfStop;
+};
+
+class SendEachCutShort : public testing::TestWithParam<CutShortCase>
+{
+};
+
+TEST_P(SendEachCutShort, BytesAfterAStopOrACloseInsideAHandlerAreDropped)
+{
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    const fw::StopToken stop;
+    target.whileHandling = [&] {
+        if (target.received.size() == 6) {
+            if (GetParam().closeInsteadOfStop)
+                route.close();
+            else
+                stop.request();
+        }
+    };
+    const unsigned char bytes[] = "0123456789";
+    const std::size_t handled = runOnWorker([&] { return route.sendEach(1031, bytes, 10, 1, stop); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(target.received.size(), 6u);
+    EXPECT_LE(handled, 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SendEachCutShort,
+                         testing::Values(CutShortCase{"StopRaised", false},
+                                         CutShortCase{"RouteClosed", true}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(MessageRoute, SendFromTheWindowThreadCallsDirectly)
 {
     RecordingTarget target;

@@ -1,0 +1,278 @@
+#include "serial/PortMonitor.h"
+
+#include "serial/SerialMessages.h"
+
+#include <QEventLoop>
+#include <limits>
+
+namespace serial {
+namespace {
+
+// A frame that cannot be written within this time is left; the purge before the next write
+// discards what is left of it.
+constexpr int kWriteTimeoutMs = 1000;
+
+QSerialPort::Parity qtParity(Parity parity)
+{
+    switch (parity) {
+    case Parity::Odd:
+        return QSerialPort::OddParity;
+    case Parity::Even:
+        return QSerialPort::EvenParity;
+    case Parity::Mark:
+        return QSerialPort::MarkParity;
+    case Parity::Space:
+        return QSerialPort::SpaceParity;
+    case Parity::None:
+        break;
+    }
+    return QSerialPort::NoParity;
+}
+
+QSerialPort::StopBits qtStopBits(StopBits stopBits)
+{
+    switch (stopBits) {
+    case StopBits::OneAndHalf:
+        return QSerialPort::OneAndHalfStop;
+    case StopBits::Two:
+        return QSerialPort::TwoStop;
+    case StopBits::One:
+        break;
+    }
+    return QSerialPort::OneStop;
+}
+
+// Errors that say nothing about the line: a poll that found no input, and the modem-line
+// operations that a pseudo-terminal does not have.
+bool isHarmless(QSerialPort::SerialPortError error)
+{
+    return error == QSerialPort::NoError || error == QSerialPort::TimeoutError ||
+           error == QSerialPort::UnsupportedOperationError;
+}
+
+} // namespace
+
+PortMonitor::PortMonitor(MonitorSetup setup, MonitorShared shared)
+    : m_setup(std::move(setup)), m_shared(std::move(shared))
+{
+}
+
+PortMonitor::~PortMonitor() = default;
+
+void PortMonitor::run(const std::function<void(const OpenOutcome&)>& opened)
+{
+    QSerialPort serial;
+    serial.setPortName(QString::fromStdString(m_setup.device));
+    OpenOutcome outcome;
+    if (!serial.open(QIODevice::ReadWrite)) {
+        outcome.errorText = serial.errorString().toStdString();
+        opened(outcome);
+        return;
+    }
+    m_serial = &serial;
+    serial.clear(); // input that waited in the device before the open is not ours
+    outcome.opened = true;
+    configure(outcome);
+    serial.clear();
+    serial.clearError();
+    connect(&serial, &QSerialPort::errorOccurred, this, &PortMonitor::onError);
+
+    QEventLoop loop;
+    m_loop = &loop;
+    opened(outcome);
+    loop.exec();
+
+    m_loop = nullptr;
+    serial.disconnect(this);
+    serial.close();
+    m_serial = nullptr;
+}
+
+void PortMonitor::configure(OpenOutcome& outcome)
+{
+    std::string why;
+    const auto settings =
+        buildLineSettings(m_setup.baudRate, m_setup.parity, m_setup.dataBits, m_setup.stopBits, why);
+    if (!settings || settings->baudRate > std::uint32_t(std::numeric_limits<qint32>::max())) {
+        outcome.failedStep = "BuildCommDCB()";
+        outcome.errorText = settings ? "The baud rate is out of range." : why;
+        return;
+    }
+    QSerialPort& serial = *m_serial;
+    const bool applied = serial.setBaudRate(qint32(settings->baudRate)) &&
+                         serial.setDataBits(QSerialPort::DataBits(settings->dataBits)) &&
+                         serial.setParity(qtParity(settings->parity)) &&
+                         serial.setStopBits(qtStopBits(settings->stopBits)) &&
+                         serial.setFlowControl(QSerialPort::NoFlowControl);
+    // RTS is raised while the port is open. A pseudo-terminal has no modem lines: that refusal
+    // is expected and is not a failure of the port.
+    const bool rtsRaised = applied && (serial.setRequestToSend(true) ||
+                                       serial.error() == QSerialPort::UnsupportedOperationError);
+    if (!applied || !rtsRaised) {
+        outcome.failedStep = "SetCommState()";
+        outcome.errorText = serial.errorString().toStdString();
+    }
+}
+
+void PortMonitor::begin()
+{
+    QMetaObject::invokeMethod(this, &PortMonitor::MonitorProc, Qt::QueuedConnection);
+}
+
+void PortMonitor::wake()
+{
+    if (m_wakePosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_wakePosted = false;
+            service();
+        },
+        Qt::QueuedConnection);
+}
+
+void PortMonitor::MonitorProc()
+{
+    m_shared.alive = true;
+    if (!m_serial)
+        return;
+    m_serial->clear();
+    m_monitoring = true;
+    connect(m_serial, &QSerialPort::readyRead, this, &PortMonitor::service, Qt::UniqueConnection);
+    service();
+}
+
+// One pass over the requests in their order of precedence, until none is left. A request
+// that arrives meanwhile is seen by the next turn of the loop (or by the wake it posted).
+void PortMonitor::service()
+{
+    if (m_inService || !m_loop) // re-entered from a read inside DrainInput, or already ended
+        return;
+    m_inService = true;
+    for (;;) {
+        if (stopRequested()) {
+            finish();
+            break;
+        }
+        if (m_linkLoss) {
+            loseLink();
+            break;
+        }
+        if (!m_monitoring)
+            break;
+        if (inputWaiting()) {
+            onLineEvent();
+            continue;
+        }
+        if (m_shared.slot.hasPending()) {
+            SendPending();
+            continue;
+        }
+        break;
+    }
+    m_inService = false;
+}
+
+bool PortMonitor::inputWaiting()
+{
+    return m_serial->bytesAvailable() > 0 || pullQueuedInput();
+}
+
+// Reads what the device holds without waiting: input that arrived while a byte was being
+// handled counts as arrived before a send that was queued meanwhile.
+bool PortMonitor::pullQueuedInput()
+{
+    if (!m_serial->waitForReadyRead(0)) {
+        if (m_serial->error() == QSerialPort::TimeoutError)
+            m_serial->clearError();
+        return false;
+    }
+    return m_serial->bytesAvailable() > 0;
+}
+
+void PortMonitor::onLineEvent()
+{
+    if (m_setup.eventMask & EV_RXCHAR)
+        DrainInput();
+    else
+        m_serial->readAll(); // nobody asked for the bytes
+    for (const LineEventMessage& event : kLineEventMessages) {
+        if (stopRequested() || m_linkLoss)
+            return;
+        if (m_setup.eventMask & event.event)
+            deliver(event.message, 0);
+    }
+}
+
+// Every byte in hand goes to the owner as its own WM_SERIAL_CHAR, in one trip to the window
+// thread; bytes that arrive meanwhile are read and delivered before anything else is done.
+void PortMonitor::DrainInput()
+{
+    while (!stopRequested() && !m_linkLoss) {
+        if (m_serial->bytesAvailable() == 0 && !pullQueuedInput())
+            return;
+        const qint64 count = m_serial->read(reinterpret_cast<char*>(m_input.data()), qint64(m_input.size()));
+        if (count <= 0)
+            return;
+        (void)m_shared.route.sendEach(WM_SERIAL_CHAR, m_input.data(), std::size_t(count),
+                                      static_cast<std::intptr_t>(m_setup.comNumber), m_shared.stop);
+    }
+}
+
+void PortMonitor::SendPending()
+{
+    if (!m_shared.slot.take(m_frame))
+        return;
+    m_step = "WriteFile()";
+    m_serial->clear(); // the line is purged before every write
+    if (m_shared.beforeWrite)
+        m_shared.beforeWrite();
+    const auto length = static_cast<qint64>(m_frame.size());
+    if (m_serial->write(m_frame.data(), length) == length)
+        (void)m_serial->waitForBytesWritten(kWriteTimeoutMs);
+    m_step = "ReadFile()";
+    deliver(WM_SERIAL_SENT, 0);
+}
+
+void PortMonitor::deliver(unsigned message, std::uintptr_t wParam)
+{
+    (void)m_shared.route.send(message, wParam, static_cast<std::intptr_t>(m_setup.comNumber), m_shared.stop);
+}
+
+void PortMonitor::onError(QSerialPort::SerialPortError error)
+{
+    if (error == QSerialPort::NoError) // clearError() below says so too
+        return;
+    if (isHarmless(error)) {
+        m_serial->clearError();
+        return;
+    }
+    // The first real error means the device is gone (Qt 6.4 would repeat it for ever): keep
+    // it, and close the port from the loop, outside Qt's own notification.
+    if (!m_linkLoss)
+        m_linkLoss = LinkLoss{m_step, m_serial->errorString().toStdString()};
+    m_serial->clearError();
+    wake();
+}
+
+void PortMonitor::finish()
+{
+    m_monitoring = false;
+    m_serial->close();
+    m_shared.alive = false;
+    m_loop->quit();
+}
+
+void PortMonitor::loseLink()
+{
+    m_monitoring = false;
+    m_serial->close();
+    if (m_shared.linkLost)
+        m_shared.linkLost(*m_linkLoss);
+    m_shared.alive = false;
+    m_shared.route.post(WM_SERIAL_LINKLOST, 0, static_cast<std::intptr_t>(m_setup.comNumber));
+    m_loop->quit();
+}
+
+} // namespace serial

@@ -1,0 +1,133 @@
+// CSerialPort: one serial port, the monitor thread that does all its reading and writing, and a
+// single-slot send buffer. Received bytes and line events reach the owner window as messages
+// (serial/SerialMessages.h), each byte handed over synchronously, in arrival order.
+//
+// Thread safety
+// - The window thread (the application's main thread) calls every public operation: OpenPort,
+//   OpenDevice, BeginMonitor, QueueSend, ReleasePort and the destructor. QueueSend may also be
+//   called from the owner's message handler while the monitor thread waits for it.
+// - The monitor thread owns the QSerialPort: it creates, opens, configures, reads, writes and
+//   closes it; nothing else touches it. ReportApiError runs on either thread.
+// - The send slot's lock guards only the pending frame; it is never held while a message is
+//   delivered. The monitor thread writes from a copy, so a QueueSend never changes a frame
+//   that is being written.
+// - A stop reaches a delivering thread through its stop token: every wait of the monitor thread
+//   for the window thread (a byte, a line event, a message box) gives up when the stop is
+//   raised. ReleasePort raises it and dispatches the window's events until the thread has
+//   ended; OpenPort and the destructor raise it and join. None of them can deadlock, also not
+//   while a modal box opened inside a delivery is shown.
+#pragma once
+
+#include "fw/MessageBoxes.h"
+#include "fw/MessageRoute.h"
+#include "fw/MessageTarget.h"
+#include "fw/StopToken.h"
+#include "serial/SerialMessages.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+class QThread;
+
+namespace serial {
+class PortMonitor;
+class SendSlot;
+} // namespace serial
+
+class CSerialPort
+{
+public:
+    // The panel's line: 57600 baud, no parity, 8 data bits, 1 stop bit, received bytes and the
+    // event character, a 512-byte send buffer.
+    static constexpr std::uint32_t kBaudRate = 57600;
+    static constexpr char kParity = 'N';
+    static constexpr unsigned kDataBits = 8;
+    static constexpr unsigned kStopBits = 1;
+    static constexpr std::uint32_t kEventMask = EV_RXCHAR | EV_RXFLAG;
+    static constexpr unsigned kSendBufferSize = 512;
+
+    explicit CSerialPort(fw::MessageBoxes& boxes = fw::systemMessageBoxes());
+    virtual ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Opens COM `comNumber` (see serial/PortNames.h for the device) exclusively and configures
+    // it; a failed configuration step is reported in a box and the port stays open. False only
+    // when the device cannot be opened (nothing reported: the caller says so).
+    bool OpenPort(fw::MessageTarget* owner, unsigned comNumber, std::uint32_t baudRate = kBaudRate,
+                  char parity = kParity, unsigned dataBits = kDataBits, unsigned stopBits = kStopBits,
+                  std::uint32_t eventMask = kEventMask, unsigned sendBufferSize = kSendBufferSize);
+    // The same for an explicit device path; `comNumber` still goes out with every message.
+    bool OpenDevice(fw::MessageTarget* owner, const std::string& device, unsigned comNumber,
+                    std::uint32_t baudRate = kBaudRate, char parity = kParity, unsigned dataBits = kDataBits,
+                    unsigned stopBits = kStopBits, std::uint32_t eventMask = kEventMask,
+                    unsigned sendBufferSize = kSendBufferSize);
+    // Starts serving the open port: purges it, then delivers input and writes queued frames.
+    bool BeginMonitor();
+    // Hands `text` to the monitor thread, replacing a frame it has not taken yet. False when
+    // no port was opened, or the text does not fit the send buffer (nothing is sent then).
+    bool QueueSend(std::string_view text);
+    bool QueueSend(const char* text);
+    // Stops the monitor thread (dispatching the window's events meanwhile), closes the port and
+    // frees the send buffer. Safe on a port that never opened and when called again.
+    void ReleasePort();
+    // Shows the port's error box for the failed `step` with the last error's text.
+    void ReportApiError(const char* step);
+
+    [[nodiscard]] bool isMonitorAlive() const { return m_bMonitorAlive; }
+    [[nodiscard]] bool hasMonitorThread() const { return m_pMonitorThread != nullptr; }
+    [[nodiscard]] unsigned comNumber() const { return m_nComNumber; }
+    [[nodiscard]] const std::string& deviceName() const { return m_strDevice; }
+    [[nodiscard]] unsigned sendBufferSize() const { return m_nSendBufferSize; }
+
+    void setMessageBoxes(fw::MessageBoxes& boxes) { m_pBoxes = &boxes; }
+    // Test tap: sees every text handed to QueueSend, open port or not, on the calling thread.
+    void setSendObserver(std::function<void(std::string_view)> observer)
+    {
+        m_sendObserver = std::move(observer);
+    }
+    // Test tap: runs on the monitor thread after the purge and before each write. Set it while
+    // no port is open.
+    void setBeforeWriteHook(std::function<void()> hook) { m_beforeWrite = std::move(hook); }
+
+private:
+    class OwnerRelay final : public fw::MessageTarget
+    {
+    public:
+        explicit OwnerRelay(CSerialPort& port) : m_port(port) {}
+        std::intptr_t onMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+    private:
+        CSerialPort& m_port;
+    };
+
+    void stopMonitor(bool dispatching);
+    void report(const std::string& step, const std::string& errorText, unsigned comNumber);
+    void setLastError(std::string text);
+    [[nodiscard]] std::string lastError() const;
+
+    fw::MessageBoxes* m_pBoxes;
+    OwnerRelay m_relay{*this};
+    fw::MessageRoute m_route; // monitor thread -> m_relay -> m_pNotifyWnd
+    fw::MessageTarget* m_pNotifyWnd = nullptr;
+    std::unique_ptr<serial::SendSlot> m_pSendBuffer;
+    std::unique_ptr<serial::PortMonitor> m_pMonitor;
+    std::unique_ptr<QThread> m_pMonitorThread;
+    fw::StopToken m_hStopEvent;
+    std::atomic<bool> m_bMonitorAlive = false;
+    std::uint64_t m_nGeneration = 0; // counts opens, so a release notices a reopen under it
+    unsigned m_nComNumber = 0;
+    unsigned m_nSendBufferSize = 0;
+    std::uint32_t m_dwEventMask = 0;
+    std::string m_strDevice;
+    mutable std::mutex m_errorLock;
+    std::string m_strLastError;
+    std::string m_strLostStep;
+    std::function<void(std::string_view)> m_sendObserver;
+    std::function<void()> m_beforeWrite;
+};

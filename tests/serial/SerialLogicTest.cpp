@@ -1,0 +1,214 @@
+// The plain pieces of the transport: port names, line settings, the error report's text and
+// the single send slot.
+#include "serial/ApiErrorReport.h"
+#include "serial/LineSettings.h"
+#include "serial/PortNames.h"
+#include "serial/SendSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+namespace {
+
+// Sets or clears an environment variable for the life of the guard.
+class EnvGuard
+{
+public:
+    EnvGuard(const std::string& name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name.c_str()))
+            m_old = old;
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    ~EnvGuard()
+    {
+        if (m_old)
+            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+struct NameCase
+{
+    unsigned comNumber;
+    const char* overrideValue; // TRELMO_COMn, or null for unset
+    std::string expected;
+};
+
+class ComDeviceNames : public testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(ComDeviceNames, MapComNumbersToDevices)
+{
+    const NameCase& c = GetParam();
+    EnvGuard guard(serial::comOverrideVariable(c.comNumber), c.overrideValue);
+    EXPECT_EQ(serial::comDeviceName(c.comNumber), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linux, ComDeviceNames,
+    testing::Values(NameCase{1, nullptr, "/dev/ttyS0"}, NameCase{4, nullptr, "/dev/ttyS3"},
+                    NameCase{2, "/dev/pts/7", "/dev/pts/7"},
+                    NameCase{3, "/dev/serial/by-id/usb-FTDI-if00", "/dev/serial/by-id/usb-FTDI-if00"},
+                    NameCase{2, "", "/dev/ttyS1"}, NameCase{0, nullptr, ""}, NameCase{0, "/dev/pts/9", ""}));
+
+TEST(ComDeviceNames, OverrideVariableIsNamedAfterTheComNumber)
+{
+    EXPECT_EQ(serial::comOverrideVariable(1), "TRELMO_COM1");
+    EXPECT_EQ(serial::comOverrideVariable(4), "TRELMO_COM4");
+}
+
+struct SettingsCase
+{
+    std::uint32_t baud;
+    char parity;
+    unsigned dataBits;
+    unsigned stopBits;
+    bool valid;
+    serial::Parity parityValue;
+    serial::StopBits stopValue;
+};
+
+class LineSettingsBuild : public testing::TestWithParam<SettingsCase>
+{
+};
+
+TEST_P(LineSettingsBuild, AcceptsOnlyRealLineSettings)
+{
+    const SettingsCase& c = GetParam();
+    std::string why;
+    const auto settings = serial::buildLineSettings(c.baud, c.parity, c.dataBits, c.stopBits, why);
+    ASSERT_EQ(settings.has_value(), c.valid) << why;
+    if (!c.valid) {
+        EXPECT_FALSE(why.empty());
+        return;
+    }
+    EXPECT_EQ(settings->baudRate, c.baud);
+    EXPECT_EQ(settings->parity, c.parityValue);
+    EXPECT_EQ(settings->dataBits, c.dataBits);
+    EXPECT_EQ(settings->stopBits, c.stopValue);
+}
+
+using serial::Parity;
+using serial::StopBits;
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineSettingsBuild,
+    testing::Values(SettingsCase{57600, 'N', 8, 1, true, Parity::None, StopBits::One},
+                    SettingsCase{9600, 'e', 7, 2, true, Parity::Even, StopBits::Two},
+                    SettingsCase{19200, 'O', 5, 15, true, Parity::Odd, StopBits::OneAndHalf},
+                    SettingsCase{115200, 'M', 8, 1, true, Parity::Mark, StopBits::One},
+                    SettingsCase{115200, 's', 6, 1, true, Parity::Space, StopBits::One},
+                    SettingsCase{0, 'N', 8, 1, false, {}, {}}, SettingsCase{57600, 'X', 8, 1, false, {}, {}},
+                    SettingsCase{57600, 'N', 9, 1, false, {}, {}},
+                    SettingsCase{57600, 'N', 4, 1, false, {}, {}},
+                    SettingsCase{57600, 'N', 8, 3, false, {}, {}},
+                    SettingsCase{57600, 'N', 8, 0, false, {}, {}}));
+
+struct ReportCase
+{
+    std::string step;
+    std::string systemText;
+    unsigned comNumber;
+};
+
+class ApiErrorReportText : public testing::TestWithParam<ReportCase>
+{
+};
+
+TEST_P(ApiErrorReportText, KeepsEveryPartWholeWhateverItsLength)
+{
+    const ReportCase& c = GetParam();
+    const std::string expected = "WARNING:  " + c.step + " Failed with the following error: \n" +
+                                 c.systemText + "\nPort: " + std::to_string(c.comNumber) + "\n";
+    EXPECT_EQ(serial::composeApiErrorReport(c.step, c.systemText, c.comNumber), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ApiErrorReportText,
+                         testing::Values(ReportCase{"SetCommState()", "Inappropriate ioctl for device", 1},
+                                         ReportCase{"ReadFile()", "", 4},
+                                         // far beyond the 200 bytes the box's text once had room for
+                                         ReportCase{"WriteFile()", std::string(5000, 'x'), 2},
+                                         // format directives in the system's text are text, nothing more
+                                         ReportCase{"BuildCommDCB()", "%s%n%d %%", 3},
+                                         ReportCase{std::string(300, 'S'), "no such device", 4294967295u}));
+
+TEST(SendSlot, HoldsOneFrameAndTheLaterPutWins)
+{
+    serial::SendSlot slot(512);
+    std::string out;
+    EXPECT_FALSE(slot.take(out));
+    ASSERT_TRUE(slot.put("$12;*"));
+    ASSERT_TRUE(slot.put("$29;8*"));
+    EXPECT_TRUE(slot.hasPending());
+    ASSERT_TRUE(slot.take(out));
+    EXPECT_EQ(out, "$29;8*");
+    EXPECT_FALSE(slot.hasPending());
+    EXPECT_FALSE(slot.take(out));
+}
+
+struct FitCase
+{
+    std::size_t bufferSize;
+    std::size_t textLength;
+    bool fits;
+};
+
+class SendSlotFit : public testing::TestWithParam<FitCase>
+{
+};
+
+TEST_P(SendSlotFit, AFrameFitsWithItsTerminatingZeroOrIsRefusedWhole)
+{
+    const FitCase& c = GetParam();
+    serial::SendSlot slot(c.bufferSize);
+    ASSERT_TRUE(slot.put("keep"));
+    const std::string text(c.textLength, 'A');
+    EXPECT_EQ(slot.put(text), c.fits);
+    std::string out;
+    ASSERT_TRUE(slot.take(out));
+    EXPECT_EQ(out, c.fits ? text : std::string("keep"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SendSlotFit,
+                         testing::Values(FitCase{512, 511, true}, FitCase{512, 512, false},
+                                         FitCase{512, 4000, false}, FitCase{16, 15, true},
+                                         FitCase{16, 16, false}, FitCase{8, 0, true}));
+
+TEST(SendSlot, ATakenFrameIsNeverAMixOfTwoPuts)
+{
+    serial::SendSlot slot(512);
+    const std::string a(300, 'a');
+    const std::string b(300, 'b');
+    std::atomic<bool> done = false;
+    std::thread putter([&] {
+        for (int i = 0; i < 20000; ++i)
+            (void)slot.put(i % 2 ? a : b);
+        done = true;
+    });
+    std::set<std::string> seen;
+    std::string out;
+    while (!done)
+        if (slot.take(out))
+            seen.insert(out);
+    putter.join();
+    if (slot.take(out))
+        seen.insert(out);
+    for (const std::string& frame : seen)
+        EXPECT_TRUE(frame == a || frame == b) << frame.substr(0, 40);
+    EXPECT_FALSE(seen.empty());
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// Opening, releasing and losing the port: what fails cleanly, what is reported, what never
+// hangs.
+#include "SerialTestSupport.h"
+#include "serial/SerialMessages.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+using namespace testing_support;
+
+namespace {
+
+TEST_F(SerialPortFixture, ReleaseOnAPortThatNeverOpenedDoesNothingHarmful)
+{
+    port.ReleasePort();
+    port.ReleasePort();
+    EXPECT_FALSE(port.QueueSend("$12;*"));
+    EXPECT_FALSE(port.BeginMonitor());
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_TRUE(owner.messages.empty());
+}
+
+struct FailedOpenCase
+{
+    std::string name;
+    unsigned comNumber;
+    std::string device; // empty: the device of the COM number
+};
+
+class FailedOpens : public SerialPortFixture, public testing::WithParamInterface<FailedOpenCase>
+{
+};
+
+TEST_P(FailedOpens, FailWithoutABoxAndWithoutAThread)
+{
+    const FailedOpenCase& c = GetParam();
+    const bool opened = c.device.empty() ? port.OpenPort(&owner, c.comNumber)
+                                         : port.OpenDevice(&owner, c.device, c.comNumber);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(port.hasMonitorThread());
+    EXPECT_FALSE(port.BeginMonitor());
+    EXPECT_EQ(boxes.count(), 0u);
+    port.ReleasePort();
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, FailedOpens,
+                         testing::Values(FailedOpenCase{"ComNumberZero", 0, ""},
+                                         FailedOpenCase{"NoSuchDevice", 2, "/dev/trelmo-no-such-device"},
+                                         FailedOpenCase{"NotADevice", 2, "/proc/version"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(SerialPortFixture, ASecondOpenOfTheSameDeviceFailsCleanlyAndTheFirstKeepsWorking)
+{
+    openAndMonitor();
+    RecordingOwner other;
+    CSerialPort second(boxes);
+    EXPECT_FALSE(second.OpenDevice(&other, pty.path(), 4));
+    EXPECT_EQ(boxes.count(), 0u);
+    ASSERT_TRUE(pty.write("$12;*"));
+    ASSERT_TRUE(waitForBytes(5));
+    EXPECT_EQ(owner.bytes(), "$12;*");
+    EXPECT_TRUE(other.messages.empty());
+}
+
+TEST_F(SerialPortFixture, ASecondOpenAfterAReleaseGetsFreshResources)
+{
+    openAndMonitor(16);
+    const std::string longFrame = "$66;" + std::string(30, '0') + "*";
+    EXPECT_FALSE(port.QueueSend(longFrame));
+    port.ReleasePort();
+    EXPECT_FALSE(port.isMonitorAlive());
+    EXPECT_FALSE(port.QueueSend("$12;*")); // the buffer went with the release
+
+    RecordingOwner before = owner;
+    owner.messages.clear();
+    openAndMonitor(64);
+    EXPECT_EQ(port.sendBufferSize(), 64u);
+    ASSERT_TRUE(port.QueueSend(longFrame));
+    ASSERT_TRUE(pty.waitForReceived(longFrame.size()));
+    EXPECT_EQ(pty.received(), longFrame);
+    ASSERT_TRUE(pty.write("$66;*"));
+    ASSERT_TRUE(waitForBytes(5));
+    EXPECT_EQ(owner.bytes(), "$66;*");
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(SerialPortFixture, NothingReachesTheOwnerAfterRelease)
+{
+    openAndMonitor();
+    port.ReleasePort();
+    const std::size_t before = owner.messages.size();
+    pty.write("$12;*");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.messages.size(), before);
+    EXPECT_FALSE(port.hasMonitorThread());
+}
+
+struct ConfigCase
+{
+    std::string name;
+    std::uint32_t baud;
+    char parity;
+    unsigned dataBits;
+    unsigned stopBits;
+    std::string expectedStep; // empty: nothing reported
+};
+
+class Configuration : public SerialPortFixture, public testing::WithParamInterface<ConfigCase>
+{
+};
+
+TEST_P(Configuration, AFailedStepIsReportedOnceByNameAndThePortStaysOpen)
+{
+    const ConfigCase& c = GetParam();
+    ASSERT_TRUE(port.OpenDevice(&owner, pty.path(), kCom, c.baud, c.parity, c.dataBits, c.stopBits));
+    const auto requests = boxes.requests();
+    if (c.expectedStep.empty()) {
+        // On a pseudo-terminal RTS cannot be raised: expected, silent.
+        EXPECT_TRUE(requests.empty()) << requests.front().text.toStdString();
+    } else {
+        ASSERT_EQ(requests.size(), 1u);
+        const QString prefix = QStringLiteral("WARNING:  %1 Failed with the following error: \n")
+                                   .arg(QString::fromStdString(c.expectedStep));
+        EXPECT_TRUE(requests[0].text.startsWith(prefix)) << requests[0].text.toStdString();
+        EXPECT_TRUE(requests[0].text.endsWith(QStringLiteral("\nPort: 3\n")))
+            << requests[0].text.toStdString();
+        EXPECT_EQ(requests[0].caption, "Application Error");
+        EXPECT_EQ(requests[0].icon, fw::BoxIcon::Error);
+        EXPECT_EQ(requests[0].buttons, fw::BoxButtons::Ok);
+        EXPECT_EQ(requests[0].parent, nullptr);
+    }
+    ASSERT_TRUE(port.BeginMonitor());
+    ASSERT_TRUE(waitFor([&] { return port.isMonitorAlive(); }));
+    ASSERT_TRUE(pty.write("$*"));
+    ASSERT_TRUE(waitForBytes(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Configuration,
+                         testing::Values(ConfigCase{"PanelLine", 57600, 'N', 8, 1, ""},
+                                         ConfigCase{"OtherBaudRate", 9600, 'N', 8, 1, ""},
+                                         ConfigCase{"BadParityLetter", 57600, 'X', 8, 1, "BuildCommDCB()"},
+                                         ConfigCase{"BadDataBits", 57600, 'N', 9, 1, "BuildCommDCB()"},
+                                         ConfigCase{"BadStopBits", 57600, 'N', 8, 3, "BuildCommDCB()"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(SerialPortFixture, TheFarEndClosingMidStreamIsReportedOnceAndTheThreadEnds)
+{
+    openAndMonitor();
+    ASSERT_TRUE(pty.write("$12;12"));
+    ASSERT_TRUE(waitForBytes(6));
+    pty.closeFarEnd();
+    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_LINKLOST) == 1 && boxes.count() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !port.isMonitorAlive(); }));
+    // Whatever was still queued has run: still one report and one notice.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.count(WM_SERIAL_LINKLOST), 1u);
+    EXPECT_EQ(owner.messages.back().message, WM_SERIAL_LINKLOST);
+    EXPECT_EQ(owner.messages.back().lParam, static_cast<std::intptr_t>(kCom));
+    const auto requests = boxes.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].text.startsWith("WARNING:  ReadFile() Failed with the following error: \n"))
+        << requests[0].text.toStdString();
+    EXPECT_TRUE(requests[0].text.endsWith("\nPort: 3\n"));
+    EXPECT_EQ(owner.bytes(), "$12;12");
+    EXPECT_TRUE(port.QueueSend("$12;*")); // harmless: nobody writes it
+    port.ReleasePort();
+    EXPECT_FALSE(port.hasMonitorThread());
+    EXPECT_EQ(boxes.count(), 1u);
+}
+
+TEST_F(SerialPortFixture, TheOwnerMayReleaseThePortWhenToldTheLinkIsLost)
+{
+    openAndMonitor();
+    owner.onEach = [&](const PortMessage& m) {
+        if (m.message == WM_SERIAL_LINKLOST)
+            port.ReleasePort();
+    };
+    pty.closeFarEnd();
+    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_LINKLOST) == 1 && boxes.count() == 1; }));
+    EXPECT_FALSE(port.hasMonitorThread());
+}
+
+TEST_F(SerialPortFixture, ReleaseFromAModalLoopInsideADeliveryReturns)
+{
+    openAndMonitor();
+    bool releaseReturned = false;
+    bool handlerReturned = false;
+    owner.onEach = [&](const PortMessage& m) {
+        if (m.message != WM_SERIAL_CHAR || m.wParam != '$')
+            return;
+        // A modal box opened by the handler: its nested loop dispatches a tick that releases
+        // the port, while the monitor thread still waits for this handler.
+        QEventLoop modal;
+        QTimer::singleShot(0, &modal, [&] {
+            port.ReleasePort();
+            releaseReturned = true;
+            modal.quit();
+        });
+        modal.exec();
+        handlerReturned = true;
+    };
+    ASSERT_TRUE(pty.write("$12;1234*"));
+    ASSERT_TRUE(waitFor([&] { return handlerReturned; }));
+    EXPECT_TRUE(releaseReturned);
+    EXPECT_FALSE(port.hasMonitorThread());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.bytes(), "$"); // the stop took effect after the byte in hand
+}
+
+TEST_F(SerialPortFixture, ReleaseWhileTheScriptedBoxOfAHandlerIsOpenReturns)
+{
+    openAndMonitor();
+    // What the nested loop of a box shown by the handler would dispatch: the operator's
+    // disconnect.
+    boxes.setWhileOpen([&](const fw::BoxRequest&) { port.ReleasePort(); });
+    owner.onEach = [&](const PortMessage& m) {
+        if (m.message == WM_SERIAL_CHAR)
+            boxes.show({nullptr, "mismatch", "", fw::BoxButtons::Ok, fw::BoxIcon::Warning});
+    };
+    ASSERT_TRUE(pty.write("$12;*"));
+    ASSERT_TRUE(waitFor([&] { return !port.hasMonitorThread(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.bytes(), "$");
+}
+
+TEST_F(SerialPortFixture, DestroyingThePortNeverWaitsForADeliveryTheWindowDoesNotDispatch)
+{
+    auto doomed = std::make_unique<CSerialPort>(boxes);
+    ASSERT_TRUE(doomed->OpenDevice(&owner, pty.path(), kCom));
+    ASSERT_TRUE(doomed->BeginMonitor());
+    ASSERT_TRUE(waitFor([&] { return doomed->isMonitorAlive(); }));
+    ASSERT_TRUE(pty.write(std::string(1000, 'x')));
+    // No dispatching from here: the monitor thread waits for a window that does not answer.
+    doomed.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(owner.messages.empty());
+}
+
+} // namespace

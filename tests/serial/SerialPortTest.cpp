@@ -1,0 +1,190 @@
+// The port object end to end on a pseudo-terminal: bytes in, frames out, open and release.
+#include "SerialTestSupport.h"
+#include "serial/SerialMessages.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+using namespace testing_support;
+
+namespace {
+
+std::string allByteValues()
+{
+    std::string out;
+    for (int value = 0; value < 256; ++value)
+        out += static_cast<char>(value);
+    return out;
+}
+
+struct BurstCase
+{
+    std::string name;
+    std::string burst;
+};
+
+class Bursts : public SerialPortFixture, public testing::WithParamInterface<BurstCase>
+{
+};
+
+TEST_P(Bursts, ArriveAsOneMessagePerByteInOrderWithThePortNumber)
+{
+    openAndMonitor();
+    const std::string& burst = GetParam().burst;
+    ASSERT_TRUE(pty.write(burst));
+    ASSERT_TRUE(waitForBytes(burst.size())) << owner.bytes().size() << " of " << burst.size();
+    EXPECT_EQ(owner.bytes(), burst);
+    for (const PortMessage& m : owner.messages) {
+        EXPECT_EQ(m.lParam, static_cast<std::intptr_t>(kCom));
+        if (m.message != WM_SERIAL_CHAR) {
+            EXPECT_EQ(m.wParam, 0u);
+        }
+    }
+    // One per input wake, after its bytes, with the panel's mask.
+    EXPECT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_FLAGCHAR) >= 1; }));
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, Bursts,
+                         testing::Values(BurstCase{"StatusReply", "$12;1234567890ABCDEF*"},
+                                         BurstCase{"EveryByteValue", allByteValues()},
+                                         BurstCase{"EventCharacterIsAByteLikeAnyOther", "qqq$q*q"},
+                                         BurstCase{"LongBurst", std::string(20000, 'x') + "*"}),
+                         [](const auto& info) { return info.param.name; });
+
+struct FrameCase
+{
+    std::string name;
+    std::string frame;
+};
+
+class Frames : public SerialPortFixture, public testing::WithParamInterface<FrameCase>
+{
+};
+
+TEST_P(Frames, AFrameHandedOverIsWrittenWholeAndFollowedBySent)
+{
+    openAndMonitor();
+    const std::string& frame = GetParam().frame;
+    ASSERT_TRUE(port.QueueSend(frame));
+    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_SENT) == 1; }));
+    ASSERT_TRUE(pty.waitForReceived(frame.size()));
+    EXPECT_EQ(pty.takeReceived(), frame);
+    const auto sent = std::find_if(owner.messages.begin(), owner.messages.end(),
+                                   [](const PortMessage& m) { return m.message == WM_SERIAL_SENT; });
+    EXPECT_EQ(sent->wParam, 0u);
+    EXPECT_EQ(sent->lParam, static_cast<std::intptr_t>(kCom));
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, Frames,
+                         testing::Values(FrameCase{"Query", "$88;*"}, FrameCase{"Setter", "$29;8*"},
+                                         FrameCase{"LongestThatFits", "$66;" + std::string(506, '1') + "*"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(SerialPortFixture, AFrameTooLongForTheBufferIsRefusedAndNothingOfItIsWritten)
+{
+    openAndMonitor(16);
+    EXPECT_FALSE(port.QueueSend("$66;0123456789A*")); // 16 characters: no room for the zero
+    ASSERT_TRUE(port.QueueSend("$12;*"));
+    ASSERT_TRUE(pty.waitForReceived(5));
+    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_SENT) == 1; }));
+    EXPECT_EQ(pty.takeReceived(), "$12;*");
+}
+
+TEST_F(SerialPortFixture, TwoFramesHandedOverBeforeTheThreadWakesOnlyTheSecondIsWritten)
+{
+    openAndMonitor();
+    // While a byte is being handled the monitor thread waits, so both frames meet it at once.
+    owner.onEach = [&](const PortMessage& m) {
+        if (m.message == WM_SERIAL_CHAR && m.wParam == '*') {
+            ASSERT_TRUE(port.QueueSend("$13;*"));
+            ASSERT_TRUE(port.QueueSend("$14;*"));
+        }
+    };
+    ASSERT_TRUE(pty.write("$12;0*"));
+    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_SENT) == 1; }));
+    ASSERT_TRUE(pty.waitForReceived(5));
+    EXPECT_EQ(pty.takeReceived(), "$14;*");
+    EXPECT_EQ(owner.count(WM_SERIAL_SENT), 1u);
+}
+
+TEST_F(SerialPortFixture, StopAndSendSignalledTogetherWritesNothing)
+{
+    openAndMonitor();
+    owner.onEach = [&](const PortMessage& m) {
+        if (m.message == WM_SERIAL_CHAR) {
+            ASSERT_TRUE(port.QueueSend("$30;0*"));
+            port.ReleasePort();
+        }
+    };
+    ASSERT_TRUE(pty.write("$"));
+    ASSERT_TRUE(waitFor([&] { return !port.hasMonitorThread(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.count(WM_SERIAL_SENT), 0u);
+    EXPECT_EQ(pty.takeReceived(), "");
+    EXPECT_FALSE(port.isMonitorAlive());
+}
+
+TEST_F(SerialPortFixture, AFrameQueuedInsideAByteHandlerIsWrittenAfterTheRestOfTheBurst)
+{
+    openAndMonitor();
+    const std::string burst = "$12;1234567890*";
+    std::string writtenWhileDelivering;
+    owner.onEach = [&](const PortMessage& m) {
+        if (m.message != WM_SERIAL_CHAR)
+            return;
+        writtenWhileDelivering += pty.readAvailable();
+        if (m.wParam == '$') {
+            ASSERT_TRUE(port.QueueSend("$13;*"));
+        }
+    };
+    ASSERT_TRUE(pty.write(burst)); // one write: the whole burst waits in the device at once
+    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_SENT) == 1; }));
+    EXPECT_EQ(owner.bytes(), burst);
+    EXPECT_EQ(writtenWhileDelivering, "");
+    std::vector<unsigned> expected(burst.size(), WM_SERIAL_CHAR);
+    expected.push_back(WM_SERIAL_SENT);
+    EXPECT_EQ(owner.sequence(), expected);
+    ASSERT_TRUE(pty.waitForReceived(5));
+    EXPECT_EQ(pty.received(), "$13;*");
+}
+
+TEST_F(SerialPortFixture, AFrameHandedOverWhileAnotherIsBeingWrittenLeavesThatOneWhole)
+{
+    const std::string first = "$29;100*";
+    const std::string second = "$29;999*";
+    bool replaced = false;
+    // Runs on the monitor thread between the purge and the write of each frame.
+    port.setBeforeWriteHook([&] {
+        if (!replaced) {
+            replaced = true;
+            (void)port.QueueSend(second);
+        }
+    });
+    openAndMonitor();
+    ASSERT_TRUE(port.QueueSend(first));
+    ASSERT_TRUE(pty.waitForReceived(first.size() + second.size()));
+    EXPECT_EQ(pty.received(), first + second);
+}
+
+TEST_F(SerialPortFixture, AFrameQueuedBeforeMonitoringBeginsIsWrittenOnceItBegins)
+{
+    ASSERT_TRUE(port.OpenDevice(&owner, pty.path(), kCom));
+    ASSERT_TRUE(port.QueueSend("$88;*"));
+    ASSERT_TRUE(port.BeginMonitor());
+    ASSERT_TRUE(pty.waitForReceived(5));
+    EXPECT_EQ(pty.received(), "$88;*");
+}
+
+TEST_F(SerialPortFixture, ObserverSeesEveryTextHandedToQueueSendOpenOrNot)
+{
+    std::vector<std::string> seen;
+    port.setSendObserver([&](std::string_view text) { seen.emplace_back(text); });
+    EXPECT_FALSE(port.QueueSend("$12;*")); // never opened: nothing to write with
+    openAndMonitor();
+    EXPECT_TRUE(port.QueueSend("$88;*"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"$12;*", "$88;*"}));
+}
+
+} // namespace
