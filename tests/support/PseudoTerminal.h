@@ -38,6 +38,8 @@ public:
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     [[nodiscard]] bool isOpen() const { return m_master >= 0 && !m_path.empty(); }
+    // The test's end of the line (non-blocking), for programs that drive it from a thread.
+    [[nodiscard]] int farEnd() const { return m_master; }
     // The device path the port object opens.
     [[nodiscard]] const std::string& path() const { return m_path; }
 
