@@ -5,6 +5,10 @@
 #include <QEventLoop>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace serial {
 namespace {
 
@@ -49,6 +53,22 @@ bool isHarmless(QSerialPort::SerialPortError error)
     return error == QSerialPort::NoError || error == QSerialPort::TimeoutError ||
            error == QSerialPort::UnsupportedOperationError;
 }
+
+// Whether the far end hung up (a pseudo-terminal's master closed, a USB adapter pulled). Qt 6.4
+// also reports an empty read as a read error, with a stale system text: on a line that did not
+// hang up that is a reader that found nothing (the input was taken or purged just before).
+bool lineHungUp(const QSerialPort& serial)
+{
+#ifdef Q_OS_UNIX
+    pollfd line{int(serial.handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    (void)serial;
+    return true; // a failed read on Windows is a failure of the line
+#endif
+}
+
+constexpr const char* kHungUpText = "The device went away (the line was hung up).";
 
 } // namespace
 
@@ -248,10 +268,16 @@ void PortMonitor::onError(QSerialPort::SerialPortError error)
         m_serial->clearError();
         return;
     }
+    const bool readFailed = error == QSerialPort::ReadError || error == QSerialPort::ResourceError;
+    const bool hungUp = readFailed && lineHungUp(*m_serial);
+    if (readFailed && !hungUp) {
+        m_serial->clearError();
+        return;
+    }
     // The first real error means the device is gone (Qt 6.4 would repeat it for ever): keep
     // it, and close the port from the loop, outside Qt's own notification.
     if (!m_linkLoss)
-        m_linkLoss = LinkLoss{m_step, m_serial->errorString().toStdString()};
+        m_linkLoss = LinkLoss{m_step, hungUp ? kHungUpText : m_serial->errorString().toStdString()};
     m_serial->clearError();
     wake();
 }

@@ -2,6 +2,7 @@
 // synchronous delivery to the owner window, (b) the turnaround from the last byte of a reply
 // arriving to the next request leaving, when the owner's handler queues that request.
 // Usage: serial_transport_bench [megabytes=4] [turnarounds=2000]
+#include "fw/ScriptedMessageBoxes.h"
 #include "fw/WindowThread.h"
 #include "serial/SerialPort.h"
 #include "support/PseudoTerminal.h"
@@ -74,6 +75,16 @@ bool readExactly(int fd, std::size_t count)
     return true;
 }
 
+// A box means the port reported a failure: the figures of such a run do not count.
+fw::ScriptedMessageBoxes g_boxes;
+
+int reportBoxes()
+{
+    for (const fw::BoxRequest& box : g_boxes.requests())
+        std::printf("unexpected box: %s\n", qPrintable(box.text));
+    return g_boxes.count() == 0 ? 0 : 1;
+}
+
 bool openOn(CSerialPort& port, CountingOwner& owner, testing_support::PseudoTerminal& pty)
 {
     if (!pty.isOpen() || !port.OpenDevice(&owner, pty.path(), 1) || !port.BeginMonitor())
@@ -86,7 +97,7 @@ int throughput(std::size_t megabytes)
 {
     testing_support::PseudoTerminal pty;
     CountingOwner owner;
-    CSerialPort port;
+    CSerialPort port(g_boxes);
     if (!openOn(port, owner, pty))
         return 1;
     const std::size_t total = megabytes * 1024 * 1024;
@@ -111,7 +122,7 @@ int turnaround(int rounds)
 {
     testing_support::PseudoTerminal pty;
     CountingOwner owner;
-    CSerialPort port;
+    CSerialPort port(g_boxes);
     owner.replyPort = &port;
     if (!openOn(port, owner, pty))
         return 1;
@@ -157,5 +168,5 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int a = throughput(std::max<std::size_t>(megabytes, 1));
     const int b = turnaround(std::max(rounds, 1));
-    return a | b;
+    return a | b | reportBoxes();
 }

@@ -171,6 +171,25 @@ TEST_F(SerialPortFixture, TheFarEndClosingMidStreamIsReportedOnceAndTheThreadEnd
     EXPECT_EQ(boxes.count(), 1u);
 }
 
+TEST_F(SerialPortFixture, InputArrivingTogetherWithAQueuedFrameNeverLooksLikeALostLink)
+{
+    // Input and a send request that wake the monitor thread together: the send request is
+    // served first and reads the input on its way, so Qt's own reader then finds nothing and
+    // calls that a read error. On a line that did not hang up it must pass in silence.
+    openAndMonitor();
+    constexpr int kRounds = 200;
+    for (int round = 1; round <= kRounds; ++round) {
+        ASSERT_TRUE(pty.write("*"));
+        ASSERT_TRUE(port.QueueSend("$12;*"));
+        ASSERT_TRUE(waitFor([&] {
+            return owner.count(WM_SERIAL_SENT) == std::size_t(round) || owner.count(WM_SERIAL_LINKLOST) > 0;
+        }));
+        ASSERT_EQ(owner.count(WM_SERIAL_LINKLOST), 0u) << "round " << round;
+    }
+    EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.requests()[0].text.toStdString() : "");
+    EXPECT_TRUE(port.isMonitorAlive());
+}
+
 TEST_F(SerialPortFixture, TheOwnerMayReleaseThePortWhenToldTheLinkIsLost)
 {
     openAndMonitor();
