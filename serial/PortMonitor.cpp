@@ -7,6 +7,7 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <termios.h>
 #endif
 
 namespace serial {
@@ -65,6 +66,17 @@ bool lineHungUp(const QSerialPort& serial)
 #else
     (void)serial;
     return true; // a failed read on Windows is a failure of the line
+#endif
+}
+
+// Waits until the driver has put the frame on the line, as a completed write does on Windows,
+// so that nothing of it is still in the driver when the next one is written.
+void waitUntilSent(QSerialPort& serial)
+{
+#ifdef Q_OS_UNIX
+    (void)::tcdrain(int(serial.handle()));
+#else
+    (void)serial;
 #endif
 }
 
@@ -245,12 +257,15 @@ void PortMonitor::SendPending()
     if (!m_shared.slot.take(m_frame))
         return;
     m_step = "WriteFile()";
-    m_serial->clear(); // the line is purged before every write
+    // Input not yet read is purged before every write. Output is not: the previous frame has
+    // left already (see below), and on a pseudo-terminal purging output would discard a frame
+    // the far end has not read yet.
+    m_serial->clear(QSerialPort::Input);
     if (m_shared.beforeWrite)
         m_shared.beforeWrite();
     const auto length = static_cast<qint64>(m_frame.size());
-    if (m_serial->write(m_frame.data(), length) == length)
-        (void)m_serial->waitForBytesWritten(kWriteTimeoutMs);
+    if (m_serial->write(m_frame.data(), length) == length && m_serial->waitForBytesWritten(kWriteTimeoutMs))
+        waitUntilSent(*m_serial);
     m_step = "ReadFile()";
     deliver(WM_SERIAL_SENT, 0);
 }

@@ -43,8 +43,11 @@ bool CSerialPort::OpenDevice(fw::MessageTarget* owner, const std::string& device
     m_nSendBufferSize = sendBufferSize;
     m_dwEventMask = eventMask;
     m_strDevice = device;
-    if (device.empty())
+    setLastError({});
+    if (device.empty()) {
+        setLastError("No device is named by COM" + std::to_string(comNumber) + ".");
         return false;
+    }
 
     serial::MonitorSetup setup{device, comNumber, baudRate, parity, dataBits, stopBits, eventMask};
     serial::MonitorShared shared{*m_pSendBuffer,

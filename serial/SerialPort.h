@@ -84,6 +84,9 @@ public:
     [[nodiscard]] unsigned comNumber() const { return m_nComNumber; }
     [[nodiscard]] const std::string& deviceName() const { return m_strDevice; }
     [[nodiscard]] unsigned sendBufferSize() const { return m_nSendBufferSize; }
+    // The system's text of the last failure (a failed open says why: no such device, permission
+    // denied, held by another program), for the caller's own message.
+    [[nodiscard]] std::string lastError() const;
 
     void setMessageBoxes(fw::MessageBoxes& boxes) { m_pBoxes = &boxes; }
     // Test tap: sees every text handed to QueueSend, open port or not, on the calling thread.
@@ -109,7 +112,6 @@ private:
     void stopMonitor(bool dispatching);
     void report(const std::string& step, const std::string& errorText, unsigned comNumber);
     void setLastError(std::string text);
-    [[nodiscard]] std::string lastError() const;
 
     fw::MessageBoxes* m_pBoxes;
     OwnerRelay m_relay{*this};

@@ -39,6 +39,7 @@ TEST_P(FailedOpens, FailWithoutABoxAndWithoutAThread)
                                          : port.OpenDevice(&owner, c.device, c.comNumber);
     EXPECT_FALSE(opened);
     EXPECT_FALSE(port.hasMonitorThread());
+    EXPECT_FALSE(port.lastError().empty()); // for the caller's own message
     EXPECT_FALSE(port.BeginMonitor());
     EXPECT_EQ(boxes.count(), 0u);
     port.ReleasePort();
@@ -58,6 +59,7 @@ TEST_F(SerialPortFixture, ASecondOpenOfTheSameDeviceFailsCleanlyAndTheFirstKeeps
     CSerialPort second(boxes);
     EXPECT_FALSE(second.OpenDevice(&other, pty.path(), 4));
     EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_NE(second.lastError().find("lock"), std::string::npos) << second.lastError();
     ASSERT_TRUE(pty.write("$12;*"));
     ASSERT_TRUE(waitForBytes(5));
     EXPECT_EQ(owner.bytes(), "$12;*");

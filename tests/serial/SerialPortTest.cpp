@@ -150,7 +150,7 @@ TEST_F(SerialPortFixture, AFrameQueuedInsideAByteHandlerIsWrittenAfterTheRestOfT
     EXPECT_EQ(pty.received(), "$13;*");
 }
 
-TEST_F(SerialPortFixture, AFrameHandedOverWhileAnotherIsBeingWrittenLeavesThatOneWhole)
+TEST_F(SerialPortFixture, AFrameBeingWrittenIsNeitherChangedNorCutByTheNextOne)
 {
     const std::string first = "$29;100*";
     const std::string second = "$29;999*";
@@ -164,6 +164,8 @@ TEST_F(SerialPortFixture, AFrameHandedOverWhileAnotherIsBeingWrittenLeavesThatOn
     });
     openAndMonitor();
     ASSERT_TRUE(port.QueueSend(first));
+    // The far end reads only after both writes: the second one must not cut the first.
+    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_SENT) == 2; }));
     ASSERT_TRUE(pty.waitForReceived(first.size() + second.size()));
     EXPECT_EQ(pty.received(), first + second);
 }
@@ -186,5 +188,54 @@ TEST_F(SerialPortFixture, ObserverSeesEveryTextHandedToQueueSendOpenOrNot)
     EXPECT_TRUE(port.QueueSend("$88;*"));
     EXPECT_EQ(seen, (std::vector<std::string>{"$12;*", "$88;*"}));
 }
+
+} // namespace
+
+namespace {
+
+struct MaskCase
+{
+    std::string name;
+    std::uint32_t mask;
+    std::string expectedBytes;
+    std::vector<unsigned> notifications; // after the bytes of one wake, in order
+};
+
+class EventMasks : public SerialPortFixture, public testing::WithParamInterface<MaskCase>
+{
+};
+
+TEST_P(EventMasks, EachInputWakeSendsTheNotificationsOfTheMaskAfterItsBytes)
+{
+    const MaskCase& c = GetParam();
+    ASSERT_TRUE(port.OpenDevice(&owner, pty.path(), kCom, CSerialPort::kBaudRate, CSerialPort::kParity,
+                                CSerialPort::kDataBits, CSerialPort::kStopBits, c.mask));
+    ASSERT_TRUE(port.BeginMonitor());
+    ASSERT_TRUE(waitFor([&] { return port.isMonitorAlive(); }));
+    ASSERT_TRUE(pty.write("$12;q*"));
+    ASSERT_TRUE(
+        waitFor([&] { return owner.messages.size() >= c.expectedBytes.size() + c.notifications.size(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.bytes(), c.expectedBytes);
+    std::vector<unsigned> notifications;
+    for (const PortMessage& m : owner.messages)
+        if (m.message != WM_SERIAL_CHAR)
+            notifications.push_back(m.message);
+    // One wake for the whole burst, as it was written at once.
+    EXPECT_EQ(notifications, c.notifications);
+    EXPECT_EQ(owner.messages.size(), c.expectedBytes.size() + c.notifications.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, EventMasks,
+    testing::Values(MaskCase{"Panel", EV_RXCHAR | EV_RXFLAG, "$12;q*", {WM_SERIAL_FLAGCHAR}},
+                    MaskCase{"BytesOnly", EV_RXCHAR, "$12;q*", {}},
+                    MaskCase{
+                        "Everything",
+                        EV_RXCHAR | EV_RXFLAG | EV_CTS | EV_BREAK | EV_ERR | EV_RING,
+                        "$12;q*",
+                        {WM_SERIAL_CTS, WM_SERIAL_BREAK, WM_SERIAL_ERR, WM_SERIAL_RING, WM_SERIAL_FLAGCHAR}},
+                    MaskCase{"NoBytesAsked", EV_RXFLAG, "", {WM_SERIAL_FLAGCHAR}}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace
