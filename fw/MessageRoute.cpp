@@ -3,7 +3,6 @@
 #include "fw/WindowThread.h"
 
 #include <atomic>
-#include <functional>
 
 namespace fw {
 
@@ -26,6 +25,7 @@ struct PendingCall
 struct PendingBytes
 {
     std::vector<unsigned char> bytes;
+    std::vector<unsigned> trailing;
     std::size_t handled = 0;
     bool done = false;
 };
@@ -101,34 +101,44 @@ std::optional<std::intptr_t> MessageRoute::send(unsigned message, std::uintptr_t
 }
 
 std::size_t MessageRoute::sendEach(unsigned message, const unsigned char* bytes, std::size_t count,
-                                   std::intptr_t lParam, const StopToken& stop) const
+                                   std::intptr_t lParam, const StopToken& stop,
+                                   const std::vector<unsigned>& trailing) const
 {
     std::shared_ptr<Gate> gate = currentGate();
-    if (!gate || count == 0)
+    if (!gate || (count == 0 && trailing.empty()))
         return 0;
-    // Runs on the window thread, one handler call per byte.
+    // Runs on the window thread: one handler call per byte, then the trailing messages.
     const auto deliverAll = [message, lParam](Gate& gate, const StopToken& stop, const unsigned char* data,
-                                              std::size_t size, const std::function<void()>& handledOne) {
-        for (std::size_t i = 0; i < size; ++i) {
+                                              std::size_t size, const std::vector<unsigned>& after) {
+        std::size_t handled = 0;
+        const auto deliver = [&](unsigned what, std::uintptr_t wParam) {
             MessageTarget* target = gate.target;
             if (!target || stop.isRequested())
-                return;
-            target->onMessage(message, data[i], lParam);
-            handledOne();
-        }
-    };
-    if (onWindowThread()) {
-        std::size_t handled = 0;
-        deliverAll(*gate, stop, bytes, count, [&] { ++handled; });
+                return false;
+            target->onMessage(what, wParam, lParam);
+            return true;
+        };
+        for (; handled < size; ++handled)
+            if (!deliver(message, data[handled]))
+                return handled;
+        for (const unsigned what : after)
+            if (!deliver(what, 0))
+                break;
         return handled;
-    }
+    };
+    if (onWindowThread())
+        return deliverAll(*gate, stop, bytes, count, trailing);
 
     auto call = std::make_shared<PendingBytes>();
     call->bytes.assign(bytes, bytes + count);
+    call->trailing = trailing;
     const bool queued = postToWindowThread([gate, call, stop, deliverAll] {
-        deliverAll(*gate, stop, call->bytes.data(), call->bytes.size(),
-                   [&] { stop.update([&] { ++call->handled; }); });
-        stop.update([&] { call->done = true; });
+        const std::size_t handled =
+            deliverAll(*gate, stop, call->bytes.data(), call->bytes.size(), call->trailing);
+        stop.update([&] {
+            call->handled = handled;
+            call->done = true;
+        });
     });
     if (!queued)
         return 0;

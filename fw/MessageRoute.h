@@ -34,12 +34,14 @@ public:
     // message is then dropped if it had not started, or left to finish on its own).
     [[nodiscard]] std::optional<std::intptr_t> send(unsigned message, std::uintptr_t wParam,
                                                     std::intptr_t lParam, const StopToken& stop) const;
-    // Any thread. Hands `count` bytes over as one message each (wParam: the byte), in order, in
-    // one trip to the window thread, and waits until they are handled. Between two bytes the
-    // stop and the route are checked: the bytes after a raised stop or a close are dropped.
-    // Returns how many bytes were handled before the sender stopped waiting.
+    // Any thread. Hands `count` bytes over as one message each (wParam: the byte), in order,
+    // then each of `trailing` (wParam 0), all in one trip to the window thread, and waits until
+    // they are handled. Before each message the stop and the route are checked: what follows a
+    // raised stop or a close is dropped. Returns how many bytes were handled (fewer, or 0, when
+    // the wait ended on the stop).
     std::size_t sendEach(unsigned message, const unsigned char* bytes, std::size_t count,
-                         std::intptr_t lParam, const StopToken& stop) const;
+                         std::intptr_t lParam, const StopToken& stop,
+                         const std::vector<unsigned>& trailing = {}) const;
     // Any thread. Queues the message and returns at once; dropped if the route is closed first.
     void post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) const;
 

@@ -87,6 +87,9 @@ constexpr const char* kHungUpText = "The device went away (the line was hung up)
 PortMonitor::PortMonitor(MonitorSetup setup, MonitorShared shared)
     : m_setup(std::move(setup)), m_shared(std::move(shared))
 {
+    for (const LineEventMessage& event : kLineEventMessages)
+        if (m_setup.eventMask & event.event)
+            m_notifications.push_back(event.message);
 }
 
 PortMonitor::~PortMonitor() = default;
@@ -223,22 +226,19 @@ bool PortMonitor::pullQueuedInput()
     return m_serial->bytesAvailable() > 0;
 }
 
+// A wake on received input: the bytes in hand, each its own WM_SERIAL_CHAR, then one message
+// per further bit of the event mask, all in one trip to the window thread; bytes that arrive
+// meanwhile are read and delivered the same way before anything else is done.
 void PortMonitor::onLineEvent()
 {
-    if (m_setup.eventMask & EV_RXCHAR)
-        DrainInput();
-    else
+    if (!(m_setup.eventMask & EV_RXCHAR)) {
         m_serial->readAll(); // nobody asked for the bytes
-    for (const LineEventMessage& event : kLineEventMessages) {
-        if (stopRequested() || m_linkLoss)
-            return;
-        if (m_setup.eventMask & event.event)
-            deliver(event.message, 0);
+        (void)m_shared.route.sendEach(WM_SERIAL_CHAR, nullptr, 0, lParam(), m_shared.stop, m_notifications);
+        return;
     }
+    DrainInput();
 }
 
-// Every byte in hand goes to the owner as its own WM_SERIAL_CHAR, in one trip to the window
-// thread; bytes that arrive meanwhile are read and delivered before anything else is done.
 void PortMonitor::DrainInput()
 {
     while (!stopRequested() && !m_linkLoss) {
@@ -247,8 +247,8 @@ void PortMonitor::DrainInput()
         const qint64 count = m_serial->read(reinterpret_cast<char*>(m_input.data()), qint64(m_input.size()));
         if (count <= 0)
             return;
-        (void)m_shared.route.sendEach(WM_SERIAL_CHAR, m_input.data(), std::size_t(count),
-                                      static_cast<std::intptr_t>(m_setup.comNumber), m_shared.stop);
+        (void)m_shared.route.sendEach(WM_SERIAL_CHAR, m_input.data(), std::size_t(count), lParam(),
+                                      m_shared.stop, m_notifications);
     }
 }
 
@@ -272,7 +272,7 @@ void PortMonitor::SendPending()
 
 void PortMonitor::deliver(unsigned message, std::uintptr_t wParam)
 {
-    (void)m_shared.route.send(message, wParam, static_cast<std::intptr_t>(m_setup.comNumber), m_shared.stop);
+    (void)m_shared.route.send(message, wParam, lParam(), m_shared.stop);
 }
 
 void PortMonitor::onError(QSerialPort::SerialPortError error)
@@ -312,7 +312,7 @@ void PortMonitor::loseLink()
     if (m_shared.linkLost)
         m_shared.linkLost(*m_linkLoss);
     m_shared.alive = false;
-    m_shared.route.post(WM_SERIAL_LINKLOST, 0, static_cast<std::intptr_t>(m_setup.comNumber));
+    m_shared.route.post(WM_SERIAL_LINKLOST, 0, lParam());
     m_loop->quit();
 }
 

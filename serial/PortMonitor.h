@@ -88,6 +88,7 @@ private:
     void loseLink();
     [[nodiscard]] bool stopRequested() const { return m_shared.stop.isRequested(); }
     void deliver(unsigned message, std::uintptr_t wParam);
+    [[nodiscard]] std::intptr_t lParam() const { return static_cast<std::intptr_t>(m_setup.comNumber); }
 
     MonitorSetup m_setup;
     MonitorShared m_shared;
@@ -97,8 +98,9 @@ private:
     bool m_monitoring = false;
     bool m_inService = false;
     std::optional<LinkLoss> m_linkLoss;
-    const char* m_step = "ReadFile()"; // what a real error now means
-    std::string m_frame;               // the frame being written, taken out of the send slot
+    const char* m_step = "ReadFile()";     // what a real error now means
+    std::string m_frame;                   // the frame being written, taken out of the send slot
+    std::vector<unsigned> m_notifications; // after each delivery of input, from the event mask
     std::vector<unsigned char> m_input = std::vector<unsigned char>(4096); // bytes in hand
 };
 

@@ -167,12 +167,15 @@ TEST(MessageRoute, SendEachHandsEveryByteOverAsItsOwnMessageInOrder)
     std::vector<unsigned char> bytes(300);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(i * 7);
-    const std::size_t handled =
-        runOnWorker([&] { return route.sendEach(1031, bytes.data(), bytes.size(), 4, stop); });
+    const std::size_t handled = runOnWorker([&] {
+        return route.sendEach(1031, bytes.data(), bytes.size(), 4, stop, {1026, 1032});
+    });
     EXPECT_EQ(handled, bytes.size());
-    ASSERT_EQ(target.received.size(), bytes.size());
+    ASSERT_EQ(target.received.size(), bytes.size() + 2);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         EXPECT_EQ(target.received[i], (Message{1031, bytes[i], 4, true}));
+    EXPECT_EQ(target.received[bytes.size()], (Message{1026, 0, 4, true}));
+    EXPECT_EQ(target.received[bytes.size() + 1], (Message{1032, 0, 4, true}));
 }
 
 struct CutShortCase
@@ -185,7 +188,7 @@ class SendEachCutShort : public testing::TestWithParam<CutShortCase>
 {
 };
 
-TEST_P(SendEachCutShort, BytesAfterAStopOrACloseInsideAHandlerAreDropped)
+TEST_P(SendEachCutShort, WhatFollowsAStopOrACloseInsideAHandlerIsDropped)
 {
     RecordingTarget target;
     fw::MessageRoute route;
@@ -200,7 +203,7 @@ TEST_P(SendEachCutShort, BytesAfterAStopOrACloseInsideAHandlerAreDropped)
         }
     };
     const unsigned char bytes[] = "0123456789";
-    const std::size_t handled = runOnWorker([&] { return route.sendEach(1031, bytes, 10, 1, stop); });
+    const std::size_t handled = runOnWorker([&] { return route.sendEach(1031, bytes, 10, 1, stop, {1032}); });
     QCoreApplication::processEvents();
     EXPECT_EQ(target.received.size(), 6u);
     EXPECT_LE(handled, 6u);
