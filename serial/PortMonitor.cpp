@@ -182,7 +182,9 @@ void PortMonitor::MonitorProc()
 // that arrives meanwhile is seen by the next turn of the loop (or by the wake it posted).
 void PortMonitor::service()
 {
-    if (m_inService || !m_loop) // re-entered from a read inside DrainInput, or already ended
+    // Re-entered from a read inside DrainInput, or ended already: a quit event loop still runs
+    // the events it had taken in hand, a wake among them.
+    if (m_inService || m_ended || !m_loop)
         return;
     m_inService = true;
     for (;;) {
@@ -299,6 +301,7 @@ void PortMonitor::onError(QSerialPort::SerialPortError error)
 
 void PortMonitor::finish()
 {
+    m_ended = true;
     m_monitoring = false;
     m_serial->close();
     m_shared.alive = false;
@@ -307,6 +310,7 @@ void PortMonitor::finish()
 
 void PortMonitor::loseLink()
 {
+    m_ended = true;
     m_monitoring = false;
     m_serial->close();
     if (m_shared.linkLost)

@@ -97,6 +97,7 @@ private:
     std::atomic<bool> m_wakePosted = false;
     bool m_monitoring = false;
     bool m_inService = false;
+    bool m_ended = false; // stopped, or the link was lost: nothing more is served
     std::optional<LinkLoss> m_linkLoss;
     const char* m_step = "ReadFile()";     // what a real error now means
     std::string m_frame;                   // the frame being written, taken out of the send slot

@@ -152,9 +152,21 @@ TEST_F(SerialPortFixture, TheFarEndClosingMidStreamIsReportedOnceAndTheThreadEnd
     openAndMonitor();
     ASSERT_TRUE(pty.write("$12;12"));
     ASSERT_TRUE(waitForBytes(6));
+    pty.closeNearEnd(); // only the port object holds the line now, as with a real device
     pty.closeFarEnd();
-    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_LINKLOST) == 1 && boxes.count() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return !port.isMonitorAlive(); }));
+    // The panel goes on polling meanwhile: every send request wakes the monitor thread again.
+    ASSERT_TRUE(waitFor([&] {
+        (void)port.QueueSend("$12;*");
+        return !port.hasMonitorThread() || !port.isMonitorAlive();
+    }));
+    ASSERT_TRUE(waitFor([&] {
+        (void)port.QueueSend("$12;*");
+        return owner.count(WM_SERIAL_LINKLOST) >= 1 && boxes.count() >= 1;
+    }));
+    for (int i = 0; i < 20; ++i) {
+        (void)port.QueueSend("$12;*");
+        QCoreApplication::processEvents();
+    }
     // Whatever was still queued has run: still one report and one notice.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
