@@ -2,12 +2,15 @@
 
 #include "serial/SerialMessages.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
-#include <termios.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace serial {
@@ -70,13 +73,20 @@ bool lineHungUp(const QSerialPort& serial)
 }
 
 // Waits until the driver has put the frame on the line, as a completed write does on Windows,
-// so that nothing of it is still in the driver when the next one is written.
-void waitUntilSent(QSerialPort& serial)
+// so that nothing of it is still in the driver when the next one is written. Bounded by the
+// write timeout and by a stop request: a stalled line never holds the thread (tcdrain could).
+void waitUntilSent(const QSerialPort& serial, const fw::StopToken& stop)
 {
 #ifdef Q_OS_UNIX
-    (void)::tcdrain(int(serial.handle()));
+    QElapsedTimer waited;
+    waited.start();
+    int queued = 0;
+    while (::ioctl(int(serial.handle()), TIOCOUTQ, &queued) == 0 && queued > 0 &&
+           waited.elapsed() < kWriteTimeoutMs && !stop.isRequested())
+        std::this_thread::sleep_for(std::chrono::microseconds(200)); // a byte takes 174 us at 57600
 #else
     (void)serial;
+    (void)stop;
 #endif
 }
 
@@ -267,7 +277,7 @@ void PortMonitor::SendPending()
         m_shared.beforeWrite();
     const auto length = static_cast<qint64>(m_frame.size());
     if (m_serial->write(m_frame.data(), length) == length && m_serial->waitForBytesWritten(kWriteTimeoutMs))
-        waitUntilSent(*m_serial);
+        waitUntilSent(*m_serial, m_shared.stop);
     m_step = "ReadFile()";
     deliver(WM_SERIAL_SENT, 0);
 }
