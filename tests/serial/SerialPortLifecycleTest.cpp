@@ -88,6 +88,22 @@ TEST_F(SerialPortFixture, ASecondOpenAfterAReleaseGetsFreshResources)
     EXPECT_EQ(boxes.count(), 0u);
 }
 
+TEST_F(SerialPortFixture, OpeningAgainWhileMonitoringStopsTheRunningThreadFirst)
+{
+    openAndMonitor();
+    RecordingOwner second;
+    // Same device: it can only open again once the running thread has closed it.
+    ASSERT_TRUE(port.OpenDevice(&second, pty.path(), 4));
+    ASSERT_TRUE(port.BeginMonitor());
+    ASSERT_TRUE(waitFor([&] { return port.isMonitorAlive(); }));
+    ASSERT_TRUE(pty.write("$12;*"));
+    ASSERT_TRUE(waitFor([&] { return second.bytes() == "$12;*"; }));
+    EXPECT_EQ(owner.bytes(), "");
+    for (const PortMessage& m : second.messages)
+        EXPECT_EQ(m.lParam, 4);
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST_F(SerialPortFixture, NothingReachesTheOwnerAfterRelease)
 {
     openAndMonitor();
