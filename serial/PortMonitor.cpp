@@ -179,9 +179,9 @@ void PortMonitor::wake()
 
 void PortMonitor::MonitorProc()
 {
-    m_shared.alive = true;
-    if (!m_serial)
+    if (m_ended || !m_serial) // stopped, or the link lost, before monitoring began
         return;
+    m_shared.alive = true;
     m_serial->clear();
     m_monitoring = true;
     connect(m_serial, &QSerialPort::readyRead, this, &PortMonitor::service, Qt::UniqueConnection);
