@@ -18,6 +18,9 @@ constexpr ControlCommandHelp kCommands[] = {
     {"refuse", "CODE [N|always]", "answer \"E\" to CODE N times (default 1) without taking the setting",
      true},
     {"delay", "MS [CODE]", "hold every reply (or CODE's) back MS milliseconds; 0 ends the delay", true},
+    {"trickle", "MS [CODE]",
+     "send replies (or CODE's) one byte every MS milliseconds, so a reply is seen half-received; 0 ends it",
+     true},
     {"garbage", "[BYTES]",
      "send a burst of BYTES (default 32) bytes, none of them $ or *, before the next reply", false},
     {"overlong", "[CODE]", "answer the next request (of CODE) with a frame longer than any of the protocol",
@@ -33,6 +36,7 @@ constexpr ControlCommandHelp kCommands[] = {
 };
 
 constexpr int kMaxDelayMs = 600'000;
+constexpr int kMaxTrickleMs = 10'000;
 constexpr int kMaxBurst = 4096;
 constexpr int kDefaultBurst = 32;
 
@@ -197,15 +201,17 @@ std::string applyControl(std::string_view line, Faults& faults, LaserState& lase
         return setCounted(faults.wrong, args, name, true);
     if (name == "refuse")
         return setCounted(faults.refuse, args, name, false);
-    if (name == "delay") {
-        auto ms = !args.empty() && args.size() <= 2 ? number(args[0], 0, kMaxDelayMs) : std::nullopt;
+    if (name == "delay" || name == "trickle") {
+        const int max = name == "delay" ? kMaxDelayMs : kMaxTrickleMs;
+        auto ms = !args.empty() && args.size() <= 2 ? number(args[0], 0, max) : std::nullopt;
         auto c = args.size() == 2 ? code(args[1]) : std::nullopt;
         if (!ms || (args.size() == 2 && !c))
             return usage(name);
+        PerCodeMs& times = name == "delay" ? faults.delay : faults.trickle;
         if (c)
-            faults.delayByCode[*c] = *ms;
+            times.byCode[*c] = *ms;
         else
-            faults.delayMs = *ms;
+            times.all = *ms;
         return {};
     }
     if (name == "garbage") {

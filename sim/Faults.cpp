@@ -22,10 +22,10 @@ std::optional<ArmedFault> Faults::take(std::optional<ArmedFault>& fault, int cod
     return fired;
 }
 
-int Faults::delayFor(int code) const
+int PerCodeMs::forCode(int code) const
 {
-    auto it = delayByCode.find(code);
-    return it == delayByCode.end() ? delayMs : it->second;
+    auto it = byCode.find(code);
+    return it == byCode.end() ? all : it->second;
 }
 
 } // namespace sim

@@ -25,13 +25,21 @@ struct ArmedFault
     int reopenMs = -1; // hangup: reopen the line after this long; -1 stays down
 };
 
+// A time in milliseconds for every code, or another one for some codes.
+struct PerCodeMs
+{
+    int all = 0;
+    std::map<int, int> byCode;
+    [[nodiscard]] int forCode(int code) const;
+};
+
 class Faults
 {
 public:
     bool silentForever = false;
     int silentRequests = 0;
-    int delayMs = 0;
-    std::map<int, int> delayByCode;
+    PerCodeMs delay;   // before a reply goes out
+    PerCodeMs trickle; // between the bytes of a reply, as on a slow line
     std::map<int, CountedFault> drop;
     std::map<int, CountedFault> wrong;
     std::map<int, CountedFault> refuse;
@@ -47,8 +55,6 @@ public:
     static std::optional<CountedFault> take(std::map<int, CountedFault>& table, int code);
     // Disarms and returns `fault` when it is armed for `code`.
     static std::optional<ArmedFault> take(std::optional<ArmedFault>& fault, int code);
-
-    [[nodiscard]] int delayFor(int code) const;
 };
 
 } // namespace sim

@@ -137,7 +137,8 @@ void Responder::answer(const Request& request, const std::string& body, Response
         out.trace.push_back("!! reply without $");
         reply.erase(0, 1);
     }
-    const std::int64_t delay = m_faults.delayFor(code);
+    const std::int64_t delay = m_faults.delay.forCode(code);
+    const std::size_t firstAction = out.actions.size();
     if (auto burst = Faults::take(m_faults.garbage, code)) {
         out.trace.push_back("!! garbage burst of " + std::to_string(burst->size) + " bytes");
         std::string noise;
@@ -153,6 +154,20 @@ void Responder::answer(const Request& request, const std::string& body, Response
         out.actions.push_back({Action::Kind::Write, delay, std::move(noise), -1});
     }
     out.actions.push_back({Action::Kind::Write, delay, std::move(reply), -1});
+
+    if (const int gap = m_faults.trickle.forCode(code); gap > 0) {
+        // One write per byte, each `gap` later than the one before.
+        std::vector<Action> bytes;
+        std::int64_t due = delay;
+        for (std::size_t i = firstAction; i < out.actions.size(); ++i) {
+            for (char c : out.actions[i].bytes) {
+                bytes.push_back({Action::Kind::Write, due, std::string(1, c), -1});
+                due += gap;
+            }
+        }
+        out.actions.resize(firstAction);
+        out.actions.insert(out.actions.end(), bytes.begin(), bytes.end());
+    }
 }
 
 } // namespace sim

@@ -32,6 +32,7 @@ TEST(Options, FaultOptionsBecomeControlCommands)
         {{"--wrong", "29,2,77"}, {"wrong 29 2 77"}},
         {{"--refuse=28"}, {"refuse 28"}},
         {{"--delay", "300"}, {"delay 300"}},
+        {{"--trickle=2,88"}, {"trickle 2 88"}},
         {{"--garbage"}, {"garbage"}},
         {{"--overlong=17", "--ebody", "--nodollar"}, {"overlong 17", "ebody", "nodollar"}},
         {{"--hangup=500"}, {"hangup 500"}},

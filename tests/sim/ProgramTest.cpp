@@ -100,6 +100,16 @@ TEST(Program, DelayOptionHoldsTheReplyBack)
     EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
 }
 
+TEST(Program, TrickleOptionSendsAReplyByteByByte)
+{
+    Running sim({"--trickle=30"});
+    const auto start = std::chrono::steady_clock::now();
+    sim.line.write("$12;*");
+    EXPECT_EQ(sim.line.readUntilEndsWith("*"), "$12;5*");
+    // Six bytes, five gaps: the last byte cannot come before 150 ms.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+}
+
 TEST(Program, SilentOptionStaysSilentUntilToldToTalk)
 {
     TempDir dir;

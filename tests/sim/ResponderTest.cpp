@@ -116,6 +116,40 @@ TEST(Responder, DelayHoldsRepliesBack)
     }
 }
 
+TEST(Responder, TrickleSpreadsTheBytesOfAReplyOverTime)
+{
+    struct Case
+    {
+        std::vector<std::string> commands;
+        std::string requests;
+        std::vector<std::int64_t> dueMs; // of every write, in order
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {{"trickle 20"}, "$12;*", {0, 20, 40, 60, 80, 100}, "$12;5*"},
+        {{"trickle 20 13"}, "$12;*$13;*", {0, 0, 20, 40, 60, 80, 100}, "$12;5*$13;0*"},
+        {{"trickle 5", "delay 100"}, "$12;*", {100, 105, 110, 115, 120, 125}, "$12;5*"},
+        {{"trickle 20", "trickle 0"}, "$12;*", {0}, "$12;5*"},
+        {{"trickle 1", "garbage 2"}, "$12;*", {0, 1, 2, 3, 4, 5, 6, 7}, ""},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        for (const auto& cmd : c.commands)
+            ASSERT_EQ(f.responder.control(cmd), "") << cmd;
+        SCOPED_TRACE(c.commands.front());
+        const auto r = f.send(c.requests);
+        std::vector<std::int64_t> due;
+        for (const auto& a : r.actions)
+            due.push_back(a.delayMs);
+        EXPECT_EQ(due, c.dueMs);
+        const std::string all = Fixture::written(r);
+        EXPECT_TRUE(all.ends_with("$12;5*") || all.ends_with("$13;0*")) << all;
+        if (!c.written.empty()) {
+            EXPECT_EQ(all, c.written);
+        }
+    }
+}
+
 TEST(Responder, HangUpReplacesTheNextReply)
 {
     for (const auto& [command, reopen] :
@@ -161,7 +195,8 @@ TEST(Responder, RejectsCommandsItCannotCarryOut)
           "wrong 29 1 a$b", "wrong 29 1 a*", "refuse",       "delay",      "delay -1",    "delay 600001",
           "delay 5 x",      "garbage 0",     "garbage 4097", "overlong x", "ebody 12 13", "nodollar -1",
           "hangup x",       "silent 0",      "silent x",     "talk 1",     "set",         "set db25 256",
-          "set alarm 7 1",  "set mo 2",      "set volume 3", "reset now",  "unplug x",    "unplug 1 2"}) {
+          "set alarm 7 1",  "set mo 2",      "set volume 3", "reset now",  "unplug x",    "unplug 1 2",
+          "trickle",        "trickle 10001", "trickle 5 x"}) {
         Fixture f;
         EXPECT_NE(f.responder.control(cmd), "") << cmd;
         EXPECT_EQ(Fixture::written(f.send("$12;*")), "$12;5*") << cmd; // nothing changed
