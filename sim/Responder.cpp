@@ -102,7 +102,7 @@ void Responder::answer(const Request& request, const std::string& body, Response
     }
     if (auto hang = Faults::take(m_faults.hangup, code)) {
         out.trace.push_back("!! hang up");
-        out.actions.push_back({Action::Kind::HangUp, 0, {}, hang->reopenMs});
+        out.actions.push_back(Action::hangUp(hang->reopenMs));
         return;
     }
     if (!LaserModel::knows(code)) {
@@ -151,17 +151,22 @@ void Responder::answer(const Request& request, const std::string& body, Response
             if (c != '$' && c != '*')
                 noise.push_back(c);
         }
-        out.actions.push_back({Action::Kind::Write, delay, std::move(noise), -1});
+        out.actions.push_back(Action::write(delay, std::move(noise)));
     }
-    out.actions.push_back({Action::Kind::Write, delay, std::move(reply), -1});
+    out.actions.push_back(Action::write(delay, std::move(reply)));
 
     if (const int gap = m_faults.trickle.forCode(code); gap > 0) {
         // One write per byte, each `gap` later than the one before.
         std::vector<Action> bytes;
         std::int64_t due = delay;
         for (std::size_t i = firstAction; i < out.actions.size(); ++i) {
-            for (char c : out.actions[i].bytes) {
-                bytes.push_back({Action::Kind::Write, due, std::string(1, c), -1});
+            const std::string& whole = out.actions[i].bytes;
+            for (std::size_t k = 0; k < whole.size(); ++k) {
+                bytes.push_back(Action::write(due, std::string(1, whole[k])));
+                if (k == 0)
+                    bytes.back().traceAs = traceText(whole) + " (byte by byte)";
+                else
+                    bytes.back().untraced = true;
                 due += gap;
             }
         }

@@ -25,6 +25,25 @@ struct Action
     std::int64_t delayMs = 0; // from the moment the request was complete
     std::string bytes;        // Write: what goes on the line
     int reopenMs = -1;        // HangUp: reopen after this long; -1 stays down
+    // Write: what the trace shows for it; empty shows `bytes`. A reply sent byte by byte is
+    // traced once, whole, with its first byte; its other bytes are not traced.
+    std::string traceAs;
+    bool untraced = false;
+
+    static Action write(std::int64_t delayMs, std::string bytes)
+    {
+        Action a;
+        a.delayMs = delayMs;
+        a.bytes = std::move(bytes);
+        return a;
+    }
+    static Action hangUp(int reopenMs)
+    {
+        Action a;
+        a.kind = Kind::HangUp;
+        a.reopenMs = reopenMs;
+        return a;
+    }
 };
 
 struct Response

@@ -40,6 +40,7 @@ struct PendingWrite
     std::string bytes;
     std::size_t written = 0;
     bool traced = false;
+    std::string traceAs{}; // shown instead of the bytes
 };
 
 class Server
@@ -160,6 +161,8 @@ void Server::schedule(Response& response)
         }
         // Keep due order; equal due times keep the order of the answers.
         PendingWrite write{now + action.delayMs, std::move(action.bytes)};
+        write.traced = action.untraced;
+        write.traceAs = std::move(action.traceAs);
         auto it = m_pending.end();
         while (it != m_pending.begin() && std::prev(it)->dueMs > write.dueMs)
             --it;
@@ -207,7 +210,7 @@ void Server::writeDue()
     while (m_line.isOpen() && !m_pending.empty() && m_pending.front().dueMs <= now) {
         auto& front = m_pending.front();
         if (!front.traced)
-            trace("-> " + traceText(front.bytes));
+            trace("-> " + (front.traceAs.empty() ? traceText(front.bytes) : front.traceAs));
         front.traced = true;
         const ssize_t n =
             ::write(m_line.fd(), front.bytes.data() + front.written, front.bytes.size() - front.written);

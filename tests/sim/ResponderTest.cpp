@@ -124,13 +124,19 @@ TEST(Responder, TrickleSpreadsTheBytesOfAReplyOverTime)
         std::string requests;
         std::vector<std::int64_t> dueMs; // of every write, in order
         std::string written;
+        std::vector<std::string> traced;
     };
+    const std::string slow12 = "$12;5* (byte by byte)";
     const std::vector<Case> cases = {
-        {{"trickle 20"}, "$12;*", {0, 20, 40, 60, 80, 100}, "$12;5*"},
-        {{"trickle 20 13"}, "$12;*$13;*", {0, 0, 20, 40, 60, 80, 100}, "$12;5*$13;0*"},
-        {{"trickle 5", "delay 100"}, "$12;*", {100, 105, 110, 115, 120, 125}, "$12;5*"},
-        {{"trickle 20", "trickle 0"}, "$12;*", {0}, "$12;5*"},
-        {{"trickle 1", "garbage 2"}, "$12;*", {0, 1, 2, 3, 4, 5, 6, 7}, ""},
+        {{"trickle 20"}, "$12;*", {0, 20, 40, 60, 80, 100}, "$12;5*", {slow12}},
+        {{"trickle 20 13"},
+         "$12;*$13;*",
+         {0, 0, 20, 40, 60, 80, 100},
+         "$12;5*$13;0*",
+         {"$12;5*", "$13;0* (byte by byte)"}},
+        {{"trickle 5", "delay 100"}, "$12;*", {100, 105, 110, 115, 120, 125}, "$12;5*", {slow12}},
+        {{"trickle 20", "trickle 0"}, "$12;*", {0}, "$12;5*", {"$12;5*"}},
+        {{"trickle 1", "garbage 2"}, "$12;*", {0, 1, 2, 3, 4, 5, 6, 7}, "", {"", slow12}},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -142,6 +148,18 @@ TEST(Responder, TrickleSpreadsTheBytesOfAReplyOverTime)
         for (const auto& a : r.actions)
             due.push_back(a.delayMs);
         EXPECT_EQ(due, c.dueMs);
+        // The trace shows each reply once, whole, with its first byte.
+        std::vector<std::string> traced;
+        for (const auto& a : r.actions) {
+            if (!a.untraced)
+                traced.push_back(a.traceAs.empty() ? traceText(a.bytes) : a.traceAs);
+        }
+        ASSERT_EQ(traced.size(), c.traced.size());
+        for (std::size_t i = 0; i < traced.size(); ++i) {
+            if (!c.traced[i].empty()) { // a garbage burst is whatever it is
+                EXPECT_EQ(traced[i], c.traced[i]);
+            }
+        }
         const std::string all = Fixture::written(r);
         EXPECT_TRUE(all.ends_with("$12;5*") || all.ends_with("$13;0*")) << all;
         if (!c.written.empty()) {
