@@ -1,6 +1,7 @@
 // CSerialPort: one serial port, the monitor thread that does all its reading and writing, and a
-// single-slot send buffer. Received bytes and line events reach the owner window as messages
-// (serial/SerialMessages.h), each byte handed over synchronously, in arrival order.
+// send buffer that keeps one pending frame per code (serial/SendSlot.h). Received bytes and line
+// events reach the owner window as messages (serial/SerialMessages.h), each byte handed over
+// synchronously, in arrival order.
 //
 // Thread safety
 // - The window thread (the application's main thread) calls every public operation: OpenPort,
@@ -8,7 +9,7 @@
 //   called from the owner's message handler while the monitor thread waits for it.
 // - The monitor thread owns the QSerialPort: it creates, opens, configures, reads, writes and
 //   closes it; nothing else touches it. ReportApiError runs on either thread.
-// - The send slot's lock guards only the pending frame; it is never held while a message is
+// - The send slot's lock guards only the pending frames; it is never held while a message is
 //   delivered. The monitor thread writes from a copy, so a QueueSend never changes a frame
 //   that is being written.
 // - A stop reaches a delivering thread through its stop token: every wait of the monitor thread
@@ -69,8 +70,9 @@ public:
                     unsigned sendBufferSize = kSendBufferSize);
     // Starts serving the open port: purges it, then delivers input and writes queued frames.
     bool BeginMonitor();
-    // Hands `text` to the monitor thread, replacing a frame it has not taken yet. False when
-    // no port was opened, or the text does not fit the send buffer (nothing is sent then).
+    // Hands `text` to the monitor thread: it replaces a frame of the same code that has not been
+    // taken yet, and is written after pending frames of other codes. False when no port was
+    // opened, or the text does not fit the send buffer (nothing is sent then).
     bool QueueSend(std::string_view text);
     bool QueueSend(const char* text);
     // Stops the monitor thread (dispatching the window's events meanwhile), closes the port and

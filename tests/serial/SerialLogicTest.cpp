@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -145,18 +147,55 @@ INSTANTIATE_TEST_SUITE_P(Texts, ApiErrorReportText,
                                          ReportCase{"BuildCommDCB()", "%s%n%d %%", 3},
                                          ReportCase{std::string(300, 'S'), "no such device", 4294967295u}));
 
-TEST(SendSlot, HoldsOneFrameAndTheLaterPutWins)
+struct OrderCase
+{
+    const char* name;
+    std::vector<std::string> puts;
+    std::vector<std::string> written;
+};
+
+// A frame replaces a pending one only when both carry the same code; otherwise it is written
+// after it, so no command is lost to a later query.
+TEST(SendSlot, AFrameReplacesOnlyAPendingFrameOfItsOwnCode)
+{
+    const std::string write66 = "$66;QX66," + std::string(81, '0') + "*";
+    const OrderCase cases[] = {
+        {"a query after a command", {"$29;8*", "$12;*"}, {"$29;8*", "$12;*"}},
+        {"a command after a query", {"$12;*", "$29;8*"}, {"$12;*", "$29;8*"}},
+        {"typing 150: the latest value wins", {"$29;1*", "$29;15*", "$29;150*"}, {"$29;150*"}},
+        {"replaced in its place", {"$29;1*", "$12;*", "$29;15*"}, {"$29;15*", "$12;*"}},
+        {"a retried write and the next chain query", {write66, "$13;*"}, {write66, "$13;*"}},
+        {"two chains side by side", {"$12;*", "$10;*", "$12;*", "$11;*"}, {"$12;*", "$10;*", "$11;*"}},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        serial::SendSlot slot(512);
+        std::string out;
+        EXPECT_FALSE(slot.take(out));
+        for (const std::string& frame : c.puts)
+            ASSERT_TRUE(slot.put(frame));
+        std::vector<std::string> written;
+        while (slot.take(out))
+            written.push_back(out);
+        EXPECT_EQ(written, c.written);
+        EXPECT_FALSE(slot.hasPending());
+    }
+}
+
+TEST(SendSlot, PendingFramesAreBounded)
 {
     serial::SendSlot slot(512);
+    for (std::size_t i = 0; i < serial::SendSlot::kMaxPending; ++i) {
+        char frame[8];
+        std::snprintf(frame, sizeof frame, "$%02zu;*", i);
+        ASSERT_TRUE(slot.put(frame)) << i;
+    }
+    EXPECT_FALSE(slot.put("$99;1*")) << "one code more than the bound is refused";
+    EXPECT_TRUE(slot.put("$00;7*")) << "a frame of a pending code still replaces it";
+    EXPECT_EQ(slot.pendingCount(), serial::SendSlot::kMaxPending);
     std::string out;
-    EXPECT_FALSE(slot.take(out));
-    ASSERT_TRUE(slot.put("$12;*"));
-    ASSERT_TRUE(slot.put("$29;8*"));
-    EXPECT_TRUE(slot.hasPending());
     ASSERT_TRUE(slot.take(out));
-    EXPECT_EQ(out, "$29;8*");
-    EXPECT_FALSE(slot.hasPending());
-    EXPECT_FALSE(slot.take(out));
+    EXPECT_EQ(out, "$00;7*");
 }
 
 struct FitCase
@@ -174,18 +213,20 @@ TEST_P(SendSlotFit, AFrameFitsWithItsTerminatingZeroOrIsRefusedWhole)
 {
     const FitCase& c = GetParam();
     serial::SendSlot slot(c.bufferSize);
-    ASSERT_TRUE(slot.put("keep"));
-    const std::string text(c.textLength, 'A');
+    ASSERT_TRUE(slot.put("$12;*"));
+    // A frame of the same code and `textLength` characters, which would replace the pending one.
+    const std::string text = "$12;" + std::string(c.textLength - 5, 'A') + "*";
     EXPECT_EQ(slot.put(text), c.fits);
     std::string out;
     ASSERT_TRUE(slot.take(out));
-    EXPECT_EQ(out, c.fits ? text : std::string("keep"));
+    EXPECT_EQ(out, c.fits ? text : std::string("$12;*"));
+    EXPECT_FALSE(slot.take(out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SendSlotFit,
                          testing::Values(FitCase{512, 511, true}, FitCase{512, 512, false},
                                          FitCase{512, 4000, false}, FitCase{16, 15, true},
-                                         FitCase{16, 16, false}, FitCase{8, 0, true}));
+                                         FitCase{16, 16, false}, FitCase{8, 5, true}));
 
 TEST(SendSlot, ATakenFrameIsNeverAMixOfTwoPuts)
 {

@@ -92,21 +92,24 @@ TEST_F(SerialPortFixture, AFrameTooLongForTheBufferIsRefusedAndNothingOfItIsWrit
     EXPECT_EQ(pty.takeReceived(), "$12;*");
 }
 
-TEST_F(SerialPortFixture, TwoFramesHandedOverBeforeTheThreadWakesOnlyTheSecondIsWritten)
+TEST_F(SerialPortFixture, FramesHandedOverBeforeTheThreadWakesAreAllWrittenOncePerCode)
 {
     openAndMonitor();
-    // While a byte is being handled the monitor thread waits, so both frames meet it at once.
+    // While a byte is being handled the monitor thread waits, so the frames meet it at once: a
+    // later frame of a pending code replaces it in its place, other codes follow in order.
     owner.onEach = [&](const PortMessage& m) {
         if (m.message == WM_SERIAL_CHAR && m.wParam == '*') {
+            ASSERT_TRUE(port.QueueSend("$29;1*"));
             ASSERT_TRUE(port.QueueSend("$13;*"));
-            ASSERT_TRUE(port.QueueSend("$14;*"));
+            ASSERT_TRUE(port.QueueSend("$29;15*"));
         }
     };
     ASSERT_TRUE(pty.write("$12;0*"));
-    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_SENT) == 1; }));
-    ASSERT_TRUE(pty.waitForReceived(5));
-    EXPECT_EQ(pty.takeReceived(), "$14;*");
-    EXPECT_EQ(owner.count(WM_SERIAL_SENT), 1u);
+    ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_SENT) == 2; }));
+    const std::string expected = "$29;15*$13;*";
+    ASSERT_TRUE(pty.waitForReceived(expected.size()));
+    EXPECT_EQ(pty.takeReceived(), expected);
+    EXPECT_EQ(owner.count(WM_SERIAL_SENT), 2u);
 }
 
 TEST_F(SerialPortFixture, StopAndSendSignalledTogetherWritesNothing)
