@@ -2,6 +2,8 @@
 #include "fw/Dialog.h"
 #include "fw/NumberText.h"
 
+#include <limits>
+
 namespace fw {
 
 DataExchange::DataExchange(Dialog& dialog, bool saveAndValidate) : m_dialog(dialog), m_save(saveAndValidate) {}
@@ -15,6 +17,11 @@ void DataExchange::control(int id, Control& control)
 
 void DataExchange::text(int id, unsigned& value)
 {
+    number(id, value, 0, std::numeric_limits<unsigned>::max());
+}
+
+void DataExchange::number(int id, unsigned& value, unsigned min, unsigned max)
+{
     if (m_failed)
         return;
     if (!m_save) {
@@ -24,6 +31,10 @@ void DataExchange::text(int id, unsigned& value)
     const std::optional<unsigned> parsed = parseUnsigned(m_dialog.itemText(id).toStdString());
     if (!parsed) {
         fail(id, m_dialog.dataExchangePrompts().notUnsigned);
+        return;
+    }
+    if (*parsed < min || *parsed > max) {
+        fail(id, m_dialog.dataExchangePrompts().outOfRange.arg(min).arg(max));
         return;
     }
     value = *parsed;
@@ -37,14 +48,6 @@ void DataExchange::text(int id, QString& value)
         value = m_dialog.itemText(id);
     else
         m_dialog.setItemText(id, value);
-}
-
-void DataExchange::minMax(int id, unsigned value, unsigned min, unsigned max)
-{
-    if (m_failed || !m_save)
-        return;
-    if (value < min || value > max)
-        fail(id, m_dialog.dataExchangePrompts().outOfRange.arg(min).arg(max));
 }
 
 void DataExchange::fail(int id, const QString& prompt)

@@ -23,8 +23,9 @@ public:
     void control(int id, Control& control);
     void text(int id, unsigned& value);
     void text(int id, QString& value);
-    // Checks the value just transferred from control `id`; only when saving.
-    void minMax(int id, unsigned value, unsigned min, unsigned max);
+    // A number with its range check. A value outside [min, max] is reported and not stored:
+    // the member keeps the last value that passed, so a rejected value never travels on.
+    void number(int id, unsigned& value, unsigned min, unsigned max);
 
 private:
     void fail(int id, const QString& prompt);

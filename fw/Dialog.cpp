@@ -15,6 +15,12 @@
 
 namespace fw {
 
+namespace {
+
+constexpr const char* kValueFieldProperty = "fwValueField";
+
+} // namespace
+
 Dialog::Dialog(const DialogTemplate& dialogTemplate, MessageBoxes& boxes, QWidget* parent)
     : QDialog(parent), m_template(dialogTemplate), m_boxes(boxes)
 {
@@ -35,6 +41,19 @@ Dialog::~Dialog()
 
 void Dialog::create()
 {
+    initialize();
+    show();
+}
+
+int Dialog::doModal()
+{
+    // Shown by exec() itself: a window already visible would not become modal.
+    initialize();
+    return exec();
+}
+
+void Dialog::initialize()
+{
     if (m_created)
         return;
     m_created = true;
@@ -52,13 +71,6 @@ void Dialog::create()
     }
     qApp->installEventFilter(this);
     onInitDialog();
-    show();
-}
-
-int Dialog::doModal()
-{
-    create();
-    return exec();
 }
 
 QWidget* Dialog::item(int id) const
@@ -69,16 +81,19 @@ QWidget* Dialog::item(int id) const
 void Dialog::setItemText(int id, const QString& text)
 {
     QWidget* widget = item(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
-    else if (auto* label = qobject_cast<QLabel*>(widget))
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        if (label->property(kValueFieldProperty).toBool())
+            label->setAccessibleDescription(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
-    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         combo->setEditText(text);
-    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+    } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
         frame->setTitle(text);
+    }
 }
 
 QString Dialog::itemText(int id) const
@@ -151,6 +166,18 @@ void Dialog::focusItem(int id)
     widget->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->selectAll();
+}
+
+void Dialog::setItemAccessibleName(int id, const QString& name)
+{
+    QWidget* widget = item(id);
+    if (!widget)
+        return;
+    widget->setAccessibleName(name);
+    if (auto* label = qobject_cast<QLabel*>(widget); label && widgetIconId(label) == 0) {
+        label->setProperty(kValueFieldProperty, true);
+        label->setAccessibleDescription(label->text());
+    }
 }
 
 bool Dialog::updateData(bool saveAndValidate)

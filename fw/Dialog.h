@@ -53,6 +53,9 @@ public:
     [[nodiscard]] int itemIconId(int id) const;
     void limitText(int id, int maxChars);
     void focusItem(int id);
+    // The accessible name of a control without a caption. A text static named this way is a
+    // value field: its accessible description carries its current text.
+    void setItemAccessibleName(int id, const QString& name);
 
     // Moves the values between members and controls: towards the members (and checking them)
     // when `saveAndValidate`, towards the controls otherwise. False when a check failed.
@@ -105,6 +108,7 @@ private:
     friend class DataExchange;
     friend void noteIconChanged(QWidget* widget);
 
+    void initialize(); // controls, system menu, onInitDialog; once
     void buildControls();
     void connectNotifications(int id, QWidget* widget);
     void notify(EventKind kind, int id);

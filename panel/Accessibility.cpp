@@ -5,7 +5,6 @@
 #include "res/resource.h"
 
 #include <QStringList>
-#include <QWidget>
 
 namespace {
 
@@ -91,11 +90,11 @@ constexpr AccessibleNameRow kNames[] = {
     {IDC_DB25_PA, 0, 0, "DB25-PA", Str::A11yLamp},
     {IDC_DB25_MO, 0, 0, "DB25-MO", Str::A11yLamp},
     {IDC_FIRMWARE, IDC_FRAME_FIRMWARE},
-    {IDC_LIVE_POWER, IDC_LIVE_POWER_LABEL},
-    {IDC_LIVE_BOARD_TEMP, IDC_LIVE_BOARD_TEMP_LABEL},
-    {IDC_LIVE_PUMP_TEMP, IDC_LIVE_PUMP_TEMP_LABEL},
-    {IDC_LIVE_PULSE_WIDTH, IDC_LIVE_PULSE_WIDTH_LABEL},
-    {IDC_LIVE_PRR, IDC_LIVE_PRR_LABEL},
+    {IDC_LIVE_POWER, IDC_LIVE_POWER_LABEL, 0, nullptr, Str::A11yReading},
+    {IDC_LIVE_BOARD_TEMP, IDC_LIVE_BOARD_TEMP_LABEL, 0, nullptr, Str::A11yReading},
+    {IDC_LIVE_PUMP_TEMP, IDC_LIVE_PUMP_TEMP_LABEL, 0, nullptr, Str::A11yReading},
+    {IDC_LIVE_PULSE_WIDTH, IDC_LIVE_PULSE_WIDTH_LABEL, 0, nullptr, Str::A11yReading},
+    {IDC_LIVE_PRR, IDC_LIVE_PRR_LABEL, 0, nullptr, Str::A11yReading},
 };
 
 // A caption used as a name part loses its trailing colon.
@@ -111,9 +110,6 @@ QString namePart(QString caption)
 void CTrelmoDlg::RefreshAccessibleNames()
 {
     for (const AccessibleNameRow& row : kNames) {
-        QWidget* widget = item(row.id);
-        if (!widget)
-            continue;
         QStringList parts;
         for (int label : {row.label, row.secondLabel}) {
             if (label != 0)
@@ -124,7 +120,7 @@ void CTrelmoDlg::RefreshAccessibleNames()
         if (row.extra != Str::Count)
             parts << Text(row.extra);
         parts.removeAll(QString());
-        widget->setAccessibleName(parts.join(u' '));
+        setItemAccessibleName(row.id, parts.join(u' '));
     }
     refreshIconDescriptions();
 }

@@ -124,9 +124,10 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
             dx.control(row.id, *row.control);
             break;
         case ExchangeRow::Kind::Number:
-            dx.text(row.id, *row.number);
             if (row.checked)
-                dx.minMax(row.id, *row.number, row.min, row.max);
+                dx.number(row.id, *row.number, row.min, row.max);
+            else
+                dx.text(row.id, *row.number);
             break;
         case ExchangeRow::Kind::Text:
             dx.text(row.id, *row.text);

@@ -71,6 +71,7 @@ constexpr StringRow kRows[] = {
     {Str::A11yIntercept, "截距", "intercept"},
     {Str::A11yLamp, "指示灯", "lamp"},
     {Str::A11yCount, "次数", "count"},
+    {Str::A11yReading, "读数", "reading"},
     {Str::A11yLampOn, "亮", "on"},
     {Str::A11yLampOff, "灭", "off"},
     {Str::A11yLampAlarm, "报警", "alarm"},

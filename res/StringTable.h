@@ -75,6 +75,7 @@ enum class Str : int {
     A11yIntercept,
     A11yLamp,
     A11yCount,
+    A11yReading,
     A11yLampOn,
     A11yLampOff,
     A11yLampAlarm,

@@ -1,0 +1,208 @@
+// Window chrome and routing: the event table's 33 entries reached from real widgets, keys the
+// panel swallows, the about item, command id 1.
+#include "PanelFixture.h"
+#include "res/resource.h"
+#include "serial/SerialMessages.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const char* handlerOf(const QSignalSpy& spy, int i)
+{
+    return CTrelmoDlg::eventTable()[spy.at(i).front().toInt()].handlerName;
+}
+
+// The handlers reached, without the paints that showing a widget brings along.
+QStringList handlersReached(const QSignalSpy& spy)
+{
+    QStringList handlers;
+    for (int i = 0; i < spy.count(); ++i) {
+        const QString handler = QString::fromLatin1(handlerOf(spy, i));
+        if (handler != QStringLiteral("OnPaint"))
+            handlers << handler;
+    }
+    return handlers;
+}
+
+TEST(PanelEventTable, HasTheThirtyThreeEntriesInOrder)
+{
+    const char* const handlers[] = {
+        "OnTimer", "OnSysCommand", "OnPaint", "OnQueryDragIcon", "OnSerialChar", "OnConnect",
+        "OnBnClickedUpdateParams", "OnBnClickedLanguage", "OnLaserSwitch", "OnSaveMode", "OnSelectAll",
+        "OnChangePower", "OnGuiPower", "OnChangePrr", "OnGuiPrr", "OnGuiPulseWidth", "OnGuiEmission",
+        "OnChangeSn", "OnChangePulseWidth", "OnChangeDefSimmer", "OnChangeDefPulse", "OnChangeDefPrr",
+        "OnClickExtPrr", "OnClickClearAlarms", "OnOK", "OnEnChangeAccessCode", "OnChangeSlope",
+        "OnChangeIntercept", "OnClickPin9", "OnClickPin23", "OnChangeFanL", "OnChangeFanH", "OnClickGuide"};
+    const auto table = CTrelmoDlg::eventTable();
+    ASSERT_EQ(table.size(), std::size(handlers));
+    for (std::size_t i = 0; i < table.size(); ++i)
+        EXPECT_STREQ(table[i].handlerName, handlers[i]) << i;
+}
+
+// Each control notification reaches its entry when the real widget acts.
+TEST_F(PanelFixture, ControlNotificationsReachTheirHandlers)
+{
+    struct Case
+    {
+        int id;
+        bool click; // otherwise an edit's text change
+        const char* handler;
+    };
+    const Case cases[] = {
+        {1005, true, "OnConnect"},       {1055, true, "OnBnClickedUpdateParams"}, {1141, true, "OnLaserSwitch"},
+        {1001, true, "OnSaveMode"},      {1170, true, "OnSelectAll"},     {1015, false, "OnChangePower"},
+        {1008, true, "OnGuiPower"},      {1016, false, "OnChangePrr"},    {1002, true, "OnGuiPrr"},
+        {1032, true, "OnGuiPulseWidth"}, {1006, true, "OnGuiEmission"},   {1051, false, "OnChangeSn"},
+        {1017, false, "OnChangePulseWidth"}, {1056, false, "OnChangeDefSimmer"}, {1054, false, "OnChangeDefPulse"},
+        {1058, false, "OnChangeDefPrr"}, {1019, true, "OnClickExtPrr"},   {1174, true, "OnClickClearAlarms"},
+        {1, true, "OnOK"},               {1088, false, "OnEnChangeAccessCode"}, {1209, false, "OnChangeSlope"},
+        {1212, false, "OnChangeIntercept"}, {1025, true, "OnClickPin9"},  {1023, true, "OnClickPin23"},
+        {1095, false, "OnChangeFanL"},   {1094, false, "OnChangeFanH"},   {1142, true, "OnClickGuide"},
+        {1010, true, "OnBnClickedLanguage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler);
+        QWidget* w = dlg->item(c.id);
+        ASSERT_NE(w, nullptr);
+        w->setEnabled(true);
+        w->show();
+        QSignalSpy routed(dlg.get(), &fw::Dialog::routed);
+        if (c.click) // near the left edge: a check box takes clicks on its box and caption only
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+        else { // typed over the whole text, so that a full edit changes too
+            qobject_cast<QLineEdit*>(w)->selectAll();
+            QTest::keyClicks(w, QStringLiteral("1"));
+        }
+        const QStringList reached = handlersReached(routed);
+        ASSERT_FALSE(reached.isEmpty());
+        EXPECT_EQ(reached.front(), QString::fromLatin1(c.handler)); // a handler may go on to others
+    }
+}
+
+TEST_F(PanelFixture, MessagesTicksAndPaintingReachTheirHandlers)
+{
+    QSignalSpy routed(dlg.get(), &fw::Dialog::routed);
+    dlg->onMessage(WM_SERIAL_CHAR, '$', 1);
+    clock.setTimer(dlg.get(), 5, 1200);
+    clock.advance(1200);
+    dlg->repaint();
+    EXPECT_EQ(dlg->dispatch(fw::Event{fw::EventKind::QueryDragIcon}), IDR_MAINFRAME);
+    dlg->dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(fw::kSysCommandRestore)});
+    QStringList seen;
+    for (int i = 0; i < routed.count(); ++i)
+        seen << QString::fromLatin1(handlerOf(routed, i));
+    for (const char* handler : {"OnSerialChar", "OnTimer", "OnPaint", "OnQueryDragIcon", "OnSysCommand"})
+        EXPECT_TRUE(seen.contains(QString::fromLatin1(handler))) << handler;
+}
+
+TEST_F(PanelFixture, OtherSerialNotificationsAreIgnored)
+{
+    QSignalSpy routed(dlg.get(), &fw::Dialog::routed);
+    for (unsigned message : {WM_SERIAL_BREAK, WM_SERIAL_CTS, WM_SERIAL_ERR, WM_SERIAL_RING, WM_SERIAL_FLAGCHAR,
+                             WM_SERIAL_SENT})
+        EXPECT_EQ(dlg->onMessage(message, 0, 1), 0);
+    EXPECT_TRUE(handlersReached(routed).isEmpty());
+}
+
+TEST_F(PanelFixture, EscapeAndEnterAreSwallowedEverywhere)
+{
+    dlg->EnableAfterInit();
+    QLineEdit* defPrr = edit(IDC_DEF_PRR);
+    QSignalSpy routed(dlg.get(), &fw::Dialog::routed);
+    QSignalSpy finished(dlg.get(), &QDialog::finished);
+    for (QWidget* target : {static_cast<QWidget*>(defPrr), dlg->item(IDC_PORT), dlg->item(IDC_CONNECT),
+                            static_cast<QWidget*>(dlg.get())}) {
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(target, key);
+    }
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(handlersReached(routed).isEmpty());
+    EXPECT_EQ(defPrr->text(), QStringLiteral("40"));
+    // Other keys still reach the edit.
+    QTest::keyClick(defPrr, Qt::Key_Backspace);
+    EXPECT_EQ(defPrr->text(), QStringLiteral("4"));
+}
+
+TEST_F(PanelFixture, CommandIdOneDoesNothing)
+{
+    QSignalSpy finished(dlg.get(), &QDialog::finished);
+    dlg->dispatch(fw::Event{fw::EventKind::Clicked, IDOK});
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+    auto* exitButton = qobject_cast<QAbstractButton*>(dlg->item(IDOK));
+    EXPECT_TRUE(exitButton->isHidden());
+    EXPECT_FALSE(exitButton->isEnabled());
+}
+
+// Runs `open` and reports the title and texts of the modal window it opened (closed by OK).
+struct SeenModal
+{
+    QString title;
+    QStringList texts;
+};
+
+SeenModal runAndCloseModal(const std::function<void()>& open)
+{
+    SeenModal seen;
+    QTimer::singleShot(0, [&seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen.title = modal->windowTitle();
+        for (QLabel* label : modal->findChildren<QLabel*>())
+            seen.texts << label->text();
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+            seen.texts << button->text();
+            if (button->text() == QStringLiteral("确定"))
+                button->click();
+        }
+    });
+    open();
+    return seen;
+}
+
+TEST_F(PanelFixture, SystemCommandsSixteenToThirtyOneOpenTheAboutBox)
+{
+    for (unsigned id : {16u, 17u, 31u}) {
+        const SeenModal seen = runAndCloseModal(
+            [&] { dlg->dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(id)}); });
+        EXPECT_EQ(seen.title, QStringLiteral("关于 Trelmo")) << id;
+        EXPECT_TRUE(seen.texts.contains(QStringLiteral("Trelmo 1.0 版"))) << id;
+        EXPECT_TRUE(seen.texts.contains(QStringLiteral("确定"))) << id;
+    }
+    for (unsigned id : {15u, 32u, 48u}) {
+        const SeenModal seen = runAndCloseModal(
+            [&] { dlg->dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(id)}); });
+        EXPECT_TRUE(seen.title.isEmpty()) << id;
+    }
+}
+
+TEST_F(PanelFixture, SystemMenuEndsWithSeparatorAndTheAboutItem)
+{
+    QMenu* menu = dlg->systemMenu();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+    QAction* about = actions.back();
+    EXPECT_EQ(about->text(), QStringLiteral("关于 QVR_LASER (&A)..."));
+    const SeenModal seen = runAndCloseModal([&] { about->trigger(); });
+    EXPECT_EQ(seen.title, QStringLiteral("关于 Trelmo"));
+    EXPECT_TRUE(dlg->isVisible()); // closing the about box leaves the panel open
+}
+
+TEST_F(PanelFixture, WindowShowsTheApplicationIcon)
+{
+    EXPECT_FALSE(dlg->windowIcon().isNull());
+    EXPECT_EQ(dlg->OnQueryDragIcon().id, IDR_MAINFRAME);
+}
+
+} // namespace
