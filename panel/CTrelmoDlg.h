@@ -10,6 +10,7 @@
 #include "fw/MessageBoxes.h"
 #include "fw/MessageTarget.h"
 #include "res/StringTable.h"
+#include "serial/SerialPort.h"
 
 #include <QString>
 
@@ -135,7 +136,9 @@ public:
     // Language switch.
     void OnBnClickedLanguage();
 
-    // Owned objects and icons.
+    // Owned objects and icons. The port comes first, so that it is destroyed last: destroying it
+    // stops its monitor thread and closes the line.
+    CSerialPort m_port;
     fw::Icon m_hIcon;         // icon 128: window icon, minimised drawing, drag icon
     fw::Icon m_hIconBigGray;  // icon 134
     fw::Icon m_hIconBigGreen; // icon 135

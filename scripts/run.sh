@@ -1,10 +1,71 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the laser simulator and the panel connected to it
-# through TRELMO_COM1. Without a display the panel runs on Xvfb and a screenshot is written.
+# through TRELMO_COM1. Without a display the panel runs on Xvfb: the script presses Connect,
+# lets the panel poll for a few seconds, writes a screenshot and prints its path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 cmake --preset default
 cmake --build --preset default
-echo "run: nothing to start yet"
+
+build=build/default
+out=build/run
+mkdir -p "$out"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# The simulator prints its pseudo-terminal first; --link keeps a stable name for it.
+sim="$build/sim/trelmo-laser-sim"
+if [[ -x "$sim" ]]; then
+  rm -f "$out/laser"
+  "$sim" --link "$out/laser" >"$out/sim.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    [[ -e "$out/laser" ]] && break
+    sleep 0.1
+  done
+  export TRELMO_COM1="$PWD/$out/laser"
+  echo "run: laser simulator on $(head -n 1 "$out/sim.log"), COM1 -> $TRELMO_COM1"
+else
+  echo "run: no simulator built; the panel starts without a laser"
+fi
+
+if [[ -n "${DISPLAY:-}" ]]; then
+  "$build/app/trelmo"
+  exit 0
+fi
+
+# Headless: a virtual display of our own.
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  xdpyinfo -display "$display" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+export DISPLAY="$display"
+
+"$build/app/trelmo" >"$out/panel.log" 2>&1 &
+pids+=($!)
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^QVRLaser_20180731$' 2>/dev/null | head -n 1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+if [[ -n "$window" ]]; then
+  # The port selector holds the focus at start; the next control is Connect.
+  xdotool windowfocus --sync "$window" key Tab key space || true
+fi
+sleep 4 # a few polls (twice a second)
+
+shot="$PWD/$out/panel.png"
+xwd -root -display "$display" -silent | convert xwd:- -trim +repage "png:$shot"
+echo "run: screenshot written to $shot"
