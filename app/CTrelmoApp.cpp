@@ -8,6 +8,6 @@ bool CTrelmoApp::InitInstance()
     {
         CTrelmoDlg dlg;
         dlg.doModal(); // the end code is not examined
-    } // destroying the panel closes its serial line; nothing is sent to the laser at exit
+    }                  // destroying the panel closes its serial line; nothing is sent to the laser at exit
     return false;
 }

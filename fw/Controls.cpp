@@ -22,7 +22,8 @@ void setWidgetIcon(QWidget* widget, const Icon& icon)
     widget->setProperty(kIconIdProperty, icon.id);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         const int side = std::min(label->width(), label->height());
-        label->setPixmap(icon.isNull() ? QPixmap() : icon.icon.pixmap(QSize(side, side), label->devicePixelRatioF()));
+        label->setPixmap(icon.isNull() ? QPixmap()
+                                       : icon.icon.pixmap(QSize(side, side), label->devicePixelRatioF()));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setIcon(icon.icon);
     }

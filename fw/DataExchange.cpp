@@ -6,7 +6,9 @@
 
 namespace fw {
 
-DataExchange::DataExchange(Dialog& dialog, bool saveAndValidate) : m_dialog(dialog), m_save(saveAndValidate) {}
+DataExchange::DataExchange(Dialog& dialog, bool saveAndValidate) : m_dialog(dialog), m_save(saveAndValidate)
+{
+}
 
 void DataExchange::control(int id, Control& control)
 {

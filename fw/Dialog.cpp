@@ -62,12 +62,14 @@ void Dialog::initialize()
         m_systemMenu = new QMenu(this);
         for (unsigned command : {kSysCommandMinimize, kSysCommandClose}) {
             QAction* action = m_systemMenu->addAction(systemCommandText(command));
-            connect(action, &QAction::triggered, this,
-                    [this, command] { dispatch(Event{EventKind::SysCommand, static_cast<int>(command)}); });
+            connect(action, &QAction::triggered, this, [this, command] {
+                dispatch(Event{EventKind::SysCommand, static_cast<int>(command)});
+            });
         }
         // The system menu's keyboard access, as on desktops that offer one.
         auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-        connect(shortcut, &QShortcut::activated, this, [this] { m_systemMenu->popup(mapToGlobal(QPoint(0, 0))); });
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { m_systemMenu->popup(mapToGlobal(QPoint(0, 0))); });
     }
     qApp->installEventFilter(this);
     onInitDialog();
@@ -206,8 +208,9 @@ void Dialog::appendSystemMenuItem(unsigned commandId, const QString& text)
     if (!m_systemMenu)
         return;
     QAction* action = m_systemMenu->addAction(text);
-    connect(action, &QAction::triggered, this,
-            [this, commandId] { dispatch(Event{EventKind::SysCommand, static_cast<int>(commandId)}); });
+    connect(action, &QAction::triggered, this, [this, commandId] {
+        dispatch(Event{EventKind::SysCommand, static_cast<int>(commandId)});
+    });
 }
 
 void Dialog::appendSystemMenuSeparator()
@@ -328,8 +331,7 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this &&
-            preTranslateKey(static_cast<QKeyEvent*>(event)->key()))
+        if (widget && widget->window() == this && preTranslateKey(static_cast<QKeyEvent*>(event)->key()))
             return true;
     }
     return QDialog::eventFilter(watched, event);

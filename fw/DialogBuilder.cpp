@@ -1,7 +1,7 @@
 // Turns the rows of a dialog template into Qt widgets placed in pixels converted from dialog
 // units with the dialog font's base units.
-#include "fw/Dialog.h"
 #include "fw/Controls.h"
+#include "fw/Dialog.h"
 #include "fw/DialogFont.h"
 
 #include <QCheckBox>

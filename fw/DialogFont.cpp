@@ -10,8 +10,8 @@ namespace {
 
 // Tried in order when the template's face is missing: the Windows name of 宋体, then the CJK
 // faces that the project's set-up installs (fonts-noto-cjk).
-const char* const kFallbackFaces[] = {"SimSun", "NSimSun", "Noto Sans CJK SC", "Noto Serif CJK SC",
-                                      "Noto Sans CJK JP", "WenQuanYi Micro Hei"};
+const char* const kFallbackFaces[] = {
+    "SimSun", "NSimSun", "Noto Sans CJK SC", "Noto Serif CJK SC", "Noto Sans CJK JP", "WenQuanYi Micro Hei"};
 
 } // namespace
 

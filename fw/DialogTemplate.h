@@ -7,7 +7,8 @@
 
 namespace fw {
 
-enum class ControlKind {
+enum class ControlKind
+{
     PushButton,
     DefPushButton,
     AutoCheckBox, // a check box that toggles itself when clicked
@@ -20,7 +21,8 @@ enum class ControlKind {
 };
 
 // Marks of a control row; unmarked controls are visible and enabled.
-enum ControlFlag : unsigned {
+enum ControlFlag : unsigned
+{
     kHidden = 1u << 0,
     kDisabled = 1u << 1,
     kPassword = 1u << 2,   // edit: typed characters are masked
@@ -31,7 +33,7 @@ enum ControlFlag : unsigned {
 
 struct ControlTemplate
 {
-    int id;           // -1 for labels that are never addressed
+    int id; // -1 for labels that are never addressed
     ControlKind kind;
     const char* caption; // UTF-8; empty for none
     int icon;            // icon resource id of ICON statics, 0 otherwise
@@ -46,7 +48,8 @@ struct ComboItems
     std::span<const char* const> items;
 };
 
-enum DialogStyle : unsigned {
+enum DialogStyle : unsigned
+{
     kSystemMenu = 1u << 0,
     kMinimizeBox = 1u << 1,
     kMaximizeBox = 1u << 2,

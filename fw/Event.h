@@ -6,7 +6,8 @@
 
 namespace fw {
 
-enum class EventKind {
+enum class EventKind
+{
     Timer,         // a window timer ticked; id: the timer id
     SysCommand,    // a system-menu command; id: the command id
     Paint,         // the window paints itself

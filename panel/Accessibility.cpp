@@ -13,10 +13,10 @@ using res::Str;
 struct AccessibleNameRow
 {
     int id;
-    int label = 0;           // a control whose caption names this one
-    int secondLabel = 0;     // a further caption (the pulse width of a cut-off entry)
+    int label = 0;               // a control whose caption names this one
+    int secondLabel = 0;         // a further caption (the pulse width of a cut-off entry)
     const char* fixed = nullptr; // a name part that is the same in both languages
-    Str extra = Str::Count;  // a translated name part; Count for none
+    Str extra = Str::Count;      // a translated name part; Count for none
 };
 
 constexpr AccessibleNameRow kNames[] = {

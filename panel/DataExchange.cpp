@@ -11,7 +11,12 @@ namespace {
 
 struct ExchangeRow
 {
-    enum class Kind { Control, Number, Text } kind;
+    enum class Kind
+    {
+        Control,
+        Number,
+        Text
+    } kind;
     int id;
     fw::Control* control = nullptr;
     unsigned* number = nullptr;
@@ -67,23 +72,25 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
         rows.push_back(number(cutoffEditsFirst[i], m_nCutoff[static_cast<std::size_t>(i)], 0, kCutoffMax));
     rows.push_back(number(IDC_CUTOFF_14, m_nCutoff[14], 0, kCutoffMax));
     rows.push_back(number(IDC_CUTOFF_15, m_nCutoff[15], 0, kCutoffMax));
-    const int cutoffEditsMiddle[] = {IDC_CUTOFF_5, IDC_CUTOFF_6,  IDC_CUTOFF_7,  IDC_CUTOFF_8, IDC_CUTOFF_9,
+    const int cutoffEditsMiddle[] = {IDC_CUTOFF_5,  IDC_CUTOFF_6,  IDC_CUTOFF_7,  IDC_CUTOFF_8, IDC_CUTOFF_9,
                                      IDC_CUTOFF_10, IDC_CUTOFF_11, IDC_CUTOFF_12, IDC_CUTOFF_13};
     for (int i = 0; i < 9; ++i)
-        rows.push_back(number(cutoffEditsMiddle[i], m_nCutoff[static_cast<std::size_t>(5 + i)], 0, kCutoffMax));
-    rows.insert(rows.end(), {
-        number(IDC_PUMP_TEMP_H, m_nPumpTempH, 0, 99),
-        number(IDC_BOARD_TEMP_H, m_nBoardTempH, 0, 99),
-        number(IDC_FAN_H, m_nFanH, 0, 300), // the labels read (0-99); the laser takes up to 300
-        number(IDC_FAN_L, m_nFanL, 0, 300),
-        bind(IDC_PIN9, m_chkPin9),
-        bind(IDC_PIN23, m_chkPin23),
-        bind(IDC_LASER_ON_LAMP, m_iconLaserOn),
-        bind(IDC_GUI_POWER, m_chkGuiPower),
-        bind(IDC_GUI_PULSE_WIDTH, m_chkGuiPulse),
-        bind(IDC_GUI_PRR, m_chkGuiPrr),
-        bind(IDC_GUI_EMISSION, m_chkGuiPa),
-    });
+        rows.push_back(
+            number(cutoffEditsMiddle[i], m_nCutoff[static_cast<std::size_t>(5 + i)], 0, kCutoffMax));
+    rows.insert(rows.end(),
+                {
+                    number(IDC_PUMP_TEMP_H, m_nPumpTempH, 0, 99),
+                    number(IDC_BOARD_TEMP_H, m_nBoardTempH, 0, 99),
+                    number(IDC_FAN_H, m_nFanH, 0, 300), // the labels read (0-99); the laser takes up to 300
+                    number(IDC_FAN_L, m_nFanL, 0, 300),
+                    bind(IDC_PIN9, m_chkPin9),
+                    bind(IDC_PIN23, m_chkPin23),
+                    bind(IDC_LASER_ON_LAMP, m_iconLaserOn),
+                    bind(IDC_GUI_POWER, m_chkGuiPower),
+                    bind(IDC_GUI_PULSE_WIDTH, m_chkGuiPulse),
+                    bind(IDC_GUI_PRR, m_chkGuiPrr),
+                    bind(IDC_GUI_EMISSION, m_chkGuiPa),
+                });
     const int db25Lamps[] = {IDC_DB25_D0, IDC_DB25_D1, IDC_DB25_D2, IDC_DB25_D3,
                              IDC_DB25_D4, IDC_DB25_D5, IDC_DB25_D6, IDC_DB25_D7};
     for (std::size_t bit = 0; bit < 8; ++bit)
@@ -94,29 +101,29 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
     for (std::size_t i = 0; i < 6; ++i)
         rows.push_back(plainNumber(alarmCounts[i], m_nAlarmCount[i]));
     rows.insert(rows.end(), {
-        plainNumber(IDC_SIMMER_MAX, m_nSimmerMax),
-        number(IDC_POW_SIM_H, m_nPowSimH, 0, 255),
-        bind(IDC_DB25_PA, m_iconPa),
-        bind(IDC_DB25_MO, m_iconMo),
-    });
+                                plainNumber(IDC_SIMMER_MAX, m_nSimmerMax),
+                                number(IDC_POW_SIM_H, m_nPowSimH, 0, 255),
+                                bind(IDC_DB25_PA, m_iconPa),
+                                bind(IDC_DB25_MO, m_iconMo),
+                            });
     const int alarmLamps[] = {IDC_ALARM_LAMP_0, IDC_ALARM_LAMP_1, IDC_ALARM_LAMP_2,
                               IDC_ALARM_LAMP_3, IDC_ALARM_LAMP_4, IDC_ALARM_LAMP_5};
     for (std::size_t i = 0; i < 6; ++i)
         rows.push_back(bind(alarmLamps[i], m_iconAlarm[i]));
     rows.insert(rows.end(), {
-        bind(IDC_SELECT_ALL, m_chkSelectAll),
-        bind(IDC_LASER_OFF_LAMP, m_iconLaserOff),
-        bind(IDC_LANGUAGE, m_btnLanguage),
-        number(IDC_LASER_BIAS, m_nLaserBias, 0, 12),
-        text(IDC_ACCESS_CODE, m_strAccessCode),
-        number(IDC_CUTOFF_16, m_nCutoff[16], 0, kCutoffMax),
-        number(IDC_CUTOFF_17, m_nCutoff[17], 0, kCutoffMax),
-        number(IDC_CUTOFF_18, m_nCutoff[18], 0, kCutoffMax),
-        number(IDC_CUTOFF_19, m_nCutoff[19], 0, kCutoffMax),
-        number(IDC_SLOPE, m_nSlope, 0, 999),
-        number(IDC_INTERCEPT, m_nIntercept, 0, 999),
-        text(IDC_SN, m_strSN),
-    });
+                                bind(IDC_SELECT_ALL, m_chkSelectAll),
+                                bind(IDC_LASER_OFF_LAMP, m_iconLaserOff),
+                                bind(IDC_LANGUAGE, m_btnLanguage),
+                                number(IDC_LASER_BIAS, m_nLaserBias, 0, 12),
+                                text(IDC_ACCESS_CODE, m_strAccessCode),
+                                number(IDC_CUTOFF_16, m_nCutoff[16], 0, kCutoffMax),
+                                number(IDC_CUTOFF_17, m_nCutoff[17], 0, kCutoffMax),
+                                number(IDC_CUTOFF_18, m_nCutoff[18], 0, kCutoffMax),
+                                number(IDC_CUTOFF_19, m_nCutoff[19], 0, kCutoffMax),
+                                number(IDC_SLOPE, m_nSlope, 0, 999),
+                                number(IDC_INTERCEPT, m_nIntercept, 0, 999),
+                                text(IDC_SN, m_strSN),
+                            });
 
     for (const ExchangeRow& row : rows) {
         switch (row.kind) {

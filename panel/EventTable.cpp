@@ -10,8 +10,7 @@ namespace {
 
 using fw::EventKind;
 
-template <void (CTrelmoDlg::*Handler)()>
-std::intptr_t run(CTrelmoDlg& dlg, const fw::Event&)
+template <void (CTrelmoDlg::*Handler)()> std::intptr_t run(CTrelmoDlg& dlg, const fw::Event&)
 {
     (dlg.*Handler)();
     return 0;
@@ -39,7 +38,10 @@ std::intptr_t runSerialChar(CTrelmoDlg& dlg, const fw::Event& event)
     return dlg.OnSerialChar(event.wParam, event.lParam);
 }
 
-#define ENTRY(kind, id, handler) {kind, id, #handler, &run<&CTrelmoDlg::handler>}
+#define ENTRY(kind, id, handler)                                                                             \
+    {                                                                                                        \
+        kind, id, #handler, &run<&CTrelmoDlg::handler>                                                       \
+    }
 
 constexpr PanelEventEntry kEventTable[] = {
     {EventKind::Timer, 0, "OnTimer", &runTimer},

@@ -15,14 +15,14 @@ struct EditLimit
 // In the order they are set; the edits of cut-off entries 16 to 19, the fan values and the
 // laser bias keep the edit control's default limit.
 constexpr EditLimit kEditLimits[] = {
-    {IDC_DEF_PRR, 4},      {IDC_DEF_SIMMER, 3}, {IDC_DEF_PULSE, 3},    {IDC_POWER, 3},
-    {IDC_PRR, 4},          {IDC_PULSE_WIDTH, 3}, {IDC_SN, 12},         {IDC_ACCESS_CODE, 11},
-    {IDC_PRE_SIMMER, 3},   {IDC_PRE_MARK, 3},   {IDC_BOARD_TEMP_H, 2}, {IDC_POW_MARK, 3},
-    {IDC_POW_SIM_H, 3},    {IDC_PUMP_TEMP_H, 2}, {IDC_CUTOFF_15, 3},   {IDC_CUTOFF_14, 3},
-    {IDC_CUTOFF_13, 3},    {IDC_CUTOFF_12, 3},  {IDC_CUTOFF_11, 3},    {IDC_CUTOFF_10, 3},
-    {IDC_CUTOFF_9, 3},     {IDC_CUTOFF_8, 3},   {IDC_CUTOFF_7, 3},     {IDC_CUTOFF_6, 3},
-    {IDC_CUTOFF_5, 3},     {IDC_CUTOFF_4, 3},   {IDC_CUTOFF_3, 3},     {IDC_CUTOFF_2, 3},
-    {IDC_CUTOFF_1, 3},     {IDC_CUTOFF_0, 3},   {IDC_SLOPE, 3},        {IDC_INTERCEPT, 3},
+    {IDC_DEF_PRR, 4},    {IDC_DEF_SIMMER, 3},  {IDC_DEF_PULSE, 3},    {IDC_POWER, 3},
+    {IDC_PRR, 4},        {IDC_PULSE_WIDTH, 3}, {IDC_SN, 12},          {IDC_ACCESS_CODE, 11},
+    {IDC_PRE_SIMMER, 3}, {IDC_PRE_MARK, 3},    {IDC_BOARD_TEMP_H, 2}, {IDC_POW_MARK, 3},
+    {IDC_POW_SIM_H, 3},  {IDC_PUMP_TEMP_H, 2}, {IDC_CUTOFF_15, 3},    {IDC_CUTOFF_14, 3},
+    {IDC_CUTOFF_13, 3},  {IDC_CUTOFF_12, 3},   {IDC_CUTOFF_11, 3},    {IDC_CUTOFF_10, 3},
+    {IDC_CUTOFF_9, 3},   {IDC_CUTOFF_8, 3},    {IDC_CUTOFF_7, 3},     {IDC_CUTOFF_6, 3},
+    {IDC_CUTOFF_5, 3},   {IDC_CUTOFF_4, 3},    {IDC_CUTOFF_3, 3},     {IDC_CUTOFF_2, 3},
+    {IDC_CUTOFF_1, 3},   {IDC_CUTOFF_0, 3},    {IDC_SLOPE, 3},        {IDC_INTERCEPT, 3},
 };
 
 } // namespace

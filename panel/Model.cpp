@@ -5,7 +5,8 @@
 #include "res/resource.h"
 
 CTrelmoDlg::CTrelmoDlg(fw::Clock& clock, fw::MessageBoxes& boxes, QWidget* parent)
-    : fw::Dialog(res::panelTemplate(), boxes, parent), m_port(boxes), m_strAccessCode(QStringLiteral("60418")), m_clock(clock)
+    : fw::Dialog(res::panelTemplate(), boxes, parent), m_port(boxes),
+      m_strAccessCode(QStringLiteral("60418")), m_clock(clock)
 {
     // Every other member has its start value where it is declared; the constructor opens
     // nothing and creates no window.

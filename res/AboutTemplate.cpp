@@ -15,7 +15,8 @@ constexpr fw::ControlTemplate kControls[] = {
     {IDOK, ControlKind::DefPushButton, "确定", 0, 178, 7, 50, 14},
 };
 
-constexpr fw::DialogTemplate kAbout{IDD_ABOUTBOX, "关于 Trelmo", 235, 55, "宋体", 9, fw::kSystemMenu, kControls};
+constexpr fw::DialogTemplate kAbout{IDD_ABOUTBOX,    "关于 Trelmo", 235, 55, "宋体", 9,
+                                    fw::kSystemMenu, kControls};
 
 } // namespace
 

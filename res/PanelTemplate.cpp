@@ -20,7 +20,7 @@ constexpr int kSysRow0 = 115;                              // serial number, acc
 constexpr int kSysHeading = 132;
 constexpr int kSysRow[] = {143, 158, 173, 188, 203}; // service values, pitch 15
 constexpr int kCutRow[] = {131, 151, 171, 191};      // cut-off table, pitch 20
-constexpr int kCutCol[] = {310, 348, 386, 424, 462}; // label x; edit at +21
+constexpr int kCutCol[] = {308, 347, 386, 425, 464}; // label x; edit at +20, columns 3 apart
 constexpr int kModeRow[] = {127, 140, 153, 166, 179};
 constexpr int kAlarmCol = 72; // pitch of the alarm columns
 constexpr int kLiveRow[] = {243, 257, 271, 285, 299};
@@ -112,45 +112,45 @@ constexpr fw::ControlTemplate kControls[] = {
     // Cut-off table: five columns of four entries, each edit with the pulse width on its left.
     {IDC_FRAME_CUTOFF, K::GroupBox, "截止频率", 0, 305, 117, 198, 98},
     {IDC_CUTOFF_LABEL_1NS, K::LText, "1ns", 0, kCutCol[0], kCutRow[0], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_14, K::EditText, "", 0, kCutCol[0] + 21, kCutRow[0], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_14, K::EditText, "", 0, kCutCol[0] + 20, kCutRow[0], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_2NS, K::LText, "2ns", 0, kCutCol[0], kCutRow[1], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_0, K::EditText, "", 0, kCutCol[0] + 21, kCutRow[1], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_0, K::EditText, "", 0, kCutCol[0] + 20, kCutRow[1], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_4NS, K::LText, "4ns", 0, kCutCol[0], kCutRow[2], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_15, K::EditText, "", 0, kCutCol[0] + 21, kCutRow[2], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_15, K::EditText, "", 0, kCutCol[0] + 20, kCutRow[2], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_6NS, K::LText, "6ns", 0, kCutCol[0], kCutRow[3], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_1, K::EditText, "", 0, kCutCol[0] + 21, kCutRow[3], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_1, K::EditText, "", 0, kCutCol[0] + 20, kCutRow[3], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_9NS, K::LText, "9ns", 0, kCutCol[1], kCutRow[0], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_2, K::EditText, "", 0, kCutCol[1] + 21, kCutRow[0], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_2, K::EditText, "", 0, kCutCol[1] + 20, kCutRow[0], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_13NS, K::LText, "13ns", 0, kCutCol[1], kCutRow[1], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_5, K::EditText, "", 0, kCutCol[1] + 21, kCutRow[1], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_5, K::EditText, "", 0, kCutCol[1] + 20, kCutRow[1], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_20NS, K::LText, "20ns", 0, kCutCol[1], kCutRow[2], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_3, K::EditText, "", 0, kCutCol[1] + 21, kCutRow[2], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_3, K::EditText, "", 0, kCutCol[1] + 20, kCutRow[2], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_30NS, K::LText, "30ns", 0, kCutCol[1], kCutRow[3], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_4, K::EditText, "", 0, kCutCol[1] + 21, kCutRow[3], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_4, K::EditText, "", 0, kCutCol[1] + 20, kCutRow[3], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_45NS, K::LText, "45ns", 0, kCutCol[2], kCutRow[0], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_6, K::EditText, "", 0, kCutCol[2] + 21, kCutRow[0], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_6, K::EditText, "", 0, kCutCol[2] + 20, kCutRow[0], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_55NS, K::LText, "55ns", 0, kCutCol[2], kCutRow[1], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_7, K::EditText, "", 0, kCutCol[2] + 21, kCutRow[1], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_7, K::EditText, "", 0, kCutCol[2] + 20, kCutRow[1], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_60NS, K::LText, "60ns", 0, kCutCol[2], kCutRow[2], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_8, K::EditText, "", 0, kCutCol[2] + 21, kCutRow[2], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_8, K::EditText, "", 0, kCutCol[2] + 20, kCutRow[2], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_80NS, K::LText, "80ns", 0, kCutCol[2], kCutRow[3], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_9, K::EditText, "", 0, kCutCol[2] + 21, kCutRow[3], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_9, K::EditText, "", 0, kCutCol[2] + 20, kCutRow[3], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_100NS, K::LText, "100ns", 0, kCutCol[3], kCutRow[0], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_10, K::EditText, "", 0, kCutCol[3] + 21, kCutRow[0], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_10, K::EditText, "", 0, kCutCol[3] + 20, kCutRow[0], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_150NS, K::LText, "150ns", 0, kCutCol[3], kCutRow[1], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_11, K::EditText, "", 0, kCutCol[3] + 21, kCutRow[1], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_11, K::EditText, "", 0, kCutCol[3] + 20, kCutRow[1], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_200NS, K::LText, "200ns", 0, kCutCol[3], kCutRow[2], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_12, K::EditText, "", 0, kCutCol[3] + 21, kCutRow[2], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_12, K::EditText, "", 0, kCutCol[3] + 20, kCutRow[2], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_250NS, K::LText, "250ns", 0, kCutCol[3], kCutRow[3], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_13, K::EditText, "", 0, kCutCol[3] + 21, kCutRow[3], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_13, K::EditText, "", 0, kCutCol[3] + 20, kCutRow[3], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_350, K::RText, "350", 0, kCutCol[4], kCutRow[0], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_16, K::EditText, "", 0, kCutCol[4] + 21, kCutRow[0], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_16, K::EditText, "", 0, kCutCol[4] + 20, kCutRow[0], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_500, K::RText, "500", 0, kCutCol[4], kCutRow[1], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_17, K::EditText, "", 0, kCutCol[4] + 21, kCutRow[1], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_17, K::EditText, "", 0, kCutCol[4] + 20, kCutRow[1], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_C, K::RText, "C", 0, kCutCol[4], kCutRow[2], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_18, K::EditText, "", 0, kCutCol[4] + 21, kCutRow[2], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_18, K::EditText, "", 0, kCutCol[4] + 20, kCutRow[2], 16, kEditH, kDisabled},
     {IDC_CUTOFF_LABEL_D, K::RText, "D", 0, kCutCol[4], kCutRow[3], 20, kEditH, kDisabled},
-    {IDC_CUTOFF_19, K::EditText, "", 0, kCutCol[4] + 21, kCutRow[3], 16, kEditH, kDisabled},
+    {IDC_CUTOFF_19, K::EditText, "", 0, kCutCol[4] + 20, kCutRow[3], 16, kEditH, kDisabled},
 
     // Control mode.
     {IDC_FRAME_CONTROL_MODE, K::GroupBox, "控制模式", 0, 505, 116, 108, 77},
@@ -236,8 +236,14 @@ constexpr fw::ControlTemplate kControls[] = {
 constexpr const char* kPorts[] = {"COM1", "COM2", "COM3", "COM4"};
 constexpr fw::ComboItems kComboItems[] = {{IDC_PORT, kPorts}};
 
-constexpr fw::DialogTemplate kPanel{IDD_TRELMO_DIALOG, "QVR LASER", 620, 327, "宋体", 9,
-                                    fw::kSystemMenu | fw::kMinimizeBox | fw::kMaximizeBox, kControls,
+constexpr fw::DialogTemplate kPanel{IDD_TRELMO_DIALOG,
+                                    "QVR LASER",
+                                    620,
+                                    327,
+                                    "宋体",
+                                    9,
+                                    fw::kSystemMenu | fw::kMinimizeBox | fw::kMaximizeBox,
+                                    kControls,
                                     kComboItems};
 
 } // namespace

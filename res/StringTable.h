@@ -7,7 +7,8 @@
 
 namespace res {
 
-enum class Str : int {
+enum class Str : int
+{
     // Captions that the language switch sets (their order there is the panel's caption table).
     PowerLabel,
     LaserControlFrame,

@@ -85,7 +85,8 @@ TEST_F(AccessibilityFixture, LampsDescribeTheirState)
         const char* zh;
         const char* en;
     };
-    const Case cases[] = {{&dlg->m_hIconGreen, "亮", "on"}, {&dlg->m_hIconRed, "报警", "alarm"},
+    const Case cases[] = {{&dlg->m_hIconGreen, "亮", "on"},
+                          {&dlg->m_hIconRed, "报警", "alarm"},
                           {&dlg->m_hIconGray, "灭", "off"}};
     QAccessibleInterface* lamp = find(QStringLiteral("光路温度报警 指示灯"), QAccessible::Graphic);
     ASSERT_NE(lamp, nullptr);
@@ -126,7 +127,8 @@ TEST_F(AccessibilityFixture, ButtonsAndEditsCanBeOperatedThroughTheInterface)
     QAccessibleInterface* defPrr = find(QStringLiteral("Def_PRR"), QAccessible::EditableText);
     ASSERT_NE(defPrr, nullptr);
     ASSERT_NE(defPrr->editableTextInterface(), nullptr);
-    defPrr->editableTextInterface()->replaceText(0, defPrr->textInterface()->characterCount(), QStringLiteral("1500"));
+    defPrr->editableTextInterface()->replaceText(0, defPrr->textInterface()->characterCount(),
+                                                 QStringLiteral("1500"));
     EXPECT_EQ(dlg->itemText(IDC_DEF_PRR), QStringLiteral("1500"));
 }
 

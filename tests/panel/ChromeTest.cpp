@@ -33,13 +33,39 @@ QStringList handlersReached(const QSignalSpy& spy)
 
 TEST(PanelEventTable, HasTheThirtyThreeEntriesInOrder)
 {
-    const char* const handlers[] = {
-        "OnTimer", "OnSysCommand", "OnPaint", "OnQueryDragIcon", "OnSerialChar", "OnConnect",
-        "OnBnClickedUpdateParams", "OnBnClickedLanguage", "OnLaserSwitch", "OnSaveMode", "OnSelectAll",
-        "OnChangePower", "OnGuiPower", "OnChangePrr", "OnGuiPrr", "OnGuiPulseWidth", "OnGuiEmission",
-        "OnChangeSn", "OnChangePulseWidth", "OnChangeDefSimmer", "OnChangeDefPulse", "OnChangeDefPrr",
-        "OnClickExtPrr", "OnClickClearAlarms", "OnOK", "OnEnChangeAccessCode", "OnChangeSlope",
-        "OnChangeIntercept", "OnClickPin9", "OnClickPin23", "OnChangeFanL", "OnChangeFanH", "OnClickGuide"};
+    const char* const handlers[] = {"OnTimer",
+                                    "OnSysCommand",
+                                    "OnPaint",
+                                    "OnQueryDragIcon",
+                                    "OnSerialChar",
+                                    "OnConnect",
+                                    "OnBnClickedUpdateParams",
+                                    "OnBnClickedLanguage",
+                                    "OnLaserSwitch",
+                                    "OnSaveMode",
+                                    "OnSelectAll",
+                                    "OnChangePower",
+                                    "OnGuiPower",
+                                    "OnChangePrr",
+                                    "OnGuiPrr",
+                                    "OnGuiPulseWidth",
+                                    "OnGuiEmission",
+                                    "OnChangeSn",
+                                    "OnChangePulseWidth",
+                                    "OnChangeDefSimmer",
+                                    "OnChangeDefPulse",
+                                    "OnChangeDefPrr",
+                                    "OnClickExtPrr",
+                                    "OnClickClearAlarms",
+                                    "OnOK",
+                                    "OnEnChangeAccessCode",
+                                    "OnChangeSlope",
+                                    "OnChangeIntercept",
+                                    "OnClickPin9",
+                                    "OnClickPin23",
+                                    "OnChangeFanL",
+                                    "OnChangeFanH",
+                                    "OnClickGuide"};
     const auto table = CTrelmoDlg::eventTable();
     ASSERT_EQ(table.size(), std::size(handlers));
     for (std::size_t i = 0; i < table.size(); ++i)
@@ -56,15 +82,33 @@ TEST_F(PanelFixture, ControlNotificationsReachTheirHandlers)
         const char* handler;
     };
     const Case cases[] = {
-        {1005, true, "OnConnect"},       {1055, true, "OnBnClickedUpdateParams"}, {1141, true, "OnLaserSwitch"},
-        {1001, true, "OnSaveMode"},      {1170, true, "OnSelectAll"},     {1015, false, "OnChangePower"},
-        {1008, true, "OnGuiPower"},      {1016, false, "OnChangePrr"},    {1002, true, "OnGuiPrr"},
-        {1032, true, "OnGuiPulseWidth"}, {1006, true, "OnGuiEmission"},   {1051, false, "OnChangeSn"},
-        {1017, false, "OnChangePulseWidth"}, {1056, false, "OnChangeDefSimmer"}, {1054, false, "OnChangeDefPulse"},
-        {1058, false, "OnChangeDefPrr"}, {1019, true, "OnClickExtPrr"},   {1174, true, "OnClickClearAlarms"},
-        {1, true, "OnOK"},               {1088, false, "OnEnChangeAccessCode"}, {1209, false, "OnChangeSlope"},
-        {1212, false, "OnChangeIntercept"}, {1025, true, "OnClickPin9"},  {1023, true, "OnClickPin23"},
-        {1095, false, "OnChangeFanL"},   {1094, false, "OnChangeFanH"},   {1142, true, "OnClickGuide"},
+        {1005, true, "OnConnect"},
+        {1055, true, "OnBnClickedUpdateParams"},
+        {1141, true, "OnLaserSwitch"},
+        {1001, true, "OnSaveMode"},
+        {1170, true, "OnSelectAll"},
+        {1015, false, "OnChangePower"},
+        {1008, true, "OnGuiPower"},
+        {1016, false, "OnChangePrr"},
+        {1002, true, "OnGuiPrr"},
+        {1032, true, "OnGuiPulseWidth"},
+        {1006, true, "OnGuiEmission"},
+        {1051, false, "OnChangeSn"},
+        {1017, false, "OnChangePulseWidth"},
+        {1056, false, "OnChangeDefSimmer"},
+        {1054, false, "OnChangeDefPulse"},
+        {1058, false, "OnChangeDefPrr"},
+        {1019, true, "OnClickExtPrr"},
+        {1174, true, "OnClickClearAlarms"},
+        {1, true, "OnOK"},
+        {1088, false, "OnEnChangeAccessCode"},
+        {1209, false, "OnChangeSlope"},
+        {1212, false, "OnChangeIntercept"},
+        {1025, true, "OnClickPin9"},
+        {1023, true, "OnClickPin23"},
+        {1095, false, "OnChangeFanL"},
+        {1094, false, "OnChangeFanH"},
+        {1142, true, "OnClickGuide"},
         {1010, true, "OnBnClickedLanguage"},
     };
     for (const Case& c : cases) {
@@ -105,8 +149,8 @@ TEST_F(PanelFixture, MessagesTicksAndPaintingReachTheirHandlers)
 TEST_F(PanelFixture, OtherSerialNotificationsAreIgnored)
 {
     QSignalSpy routed(dlg.get(), &fw::Dialog::routed);
-    for (unsigned message : {WM_SERIAL_BREAK, WM_SERIAL_CTS, WM_SERIAL_ERR, WM_SERIAL_RING, WM_SERIAL_FLAGCHAR,
-                             WM_SERIAL_SENT})
+    for (unsigned message :
+         {WM_SERIAL_BREAK, WM_SERIAL_CTS, WM_SERIAL_ERR, WM_SERIAL_RING, WM_SERIAL_FLAGCHAR, WM_SERIAL_SENT})
         EXPECT_EQ(dlg->onMessage(message, 0, 1), 0);
     EXPECT_TRUE(handlersReached(routed).isEmpty());
 }
@@ -172,15 +216,17 @@ SeenModal runAndCloseModal(const std::function<void()>& open)
 TEST_F(PanelFixture, SystemCommandsSixteenToThirtyOneOpenTheAboutBox)
 {
     for (unsigned id : {16u, 17u, 31u}) {
-        const SeenModal seen = runAndCloseModal(
-            [&] { dlg->dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(id)}); });
+        const SeenModal seen = runAndCloseModal([&] {
+            dlg->dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(id)});
+        });
         EXPECT_EQ(seen.title, QStringLiteral("关于 Trelmo")) << id;
         EXPECT_TRUE(seen.texts.contains(QStringLiteral("Trelmo 1.0 版"))) << id;
         EXPECT_TRUE(seen.texts.contains(QStringLiteral("确定"))) << id;
     }
     for (unsigned id : {15u, 32u, 48u}) {
-        const SeenModal seen = runAndCloseModal(
-            [&] { dlg->dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(id)}); });
+        const SeenModal seen = runAndCloseModal([&] {
+            dlg->dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(id)});
+        });
         EXPECT_TRUE(seen.title.isEmpty()) << id;
     }
 }

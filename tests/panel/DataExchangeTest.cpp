@@ -16,32 +16,19 @@ struct RangeCase
 };
 
 const RangeCase kRangeCases[] = {
-    {IDC_PRR, "4001", true, 1, 4001},
-    {IDC_PRR, "4002", false, 1, 4001},
-    {IDC_PRR, "0", false, 1, 4001},
-    {IDC_DEF_PRR, "4000", true, 1, 4000},
-    {IDC_DEF_PRR, "4001", false, 1, 4000},
-    {IDC_FAN_H, "300", true, 0, 300},
-    {IDC_FAN_H, "301", false, 0, 300},
-    {IDC_FAN_L, "300", true, 0, 300},
-    {IDC_FAN_L, "301", false, 0, 300},
-    {IDC_POWER, "100", true, 0, 100},
-    {IDC_POWER, "101", false, 0, 100},
-    {IDC_PULSE_WIDTH, "600", true, 1, 600},
-    {IDC_PULSE_WIDTH, "601", false, 1, 600},
-    {IDC_DEF_PULSE, "501", false, 1, 500},
-    {IDC_PRE_MARK, "89", false, 90, 250},
-    {IDC_PRE_MARK, "90", true, 90, 250},
-    {IDC_PRE_MARK, "251", false, 90, 250},
-    {IDC_DEF_SIMMER, "256", false, 0, 255},
-    {IDC_POW_SIM_H, "256", false, 0, 255},
-    {IDC_LASER_BIAS, "12", true, 0, 12},
-    {IDC_LASER_BIAS, "13", false, 0, 12},
-    {IDC_PUMP_TEMP_H, "99", true, 0, 99},
-    {IDC_BOARD_TEMP_H, "99", true, 0, 99},
-    {IDC_CUTOFF_19, "1000", false, 0, 999},
-    {IDC_CUTOFF_0, "999", true, 0, 999},
-    {IDC_SLOPE, "999", true, 0, 999},
+    {IDC_PRR, "4001", true, 1, 4001},        {IDC_PRR, "4002", false, 1, 4001},
+    {IDC_PRR, "0", false, 1, 4001},          {IDC_DEF_PRR, "4000", true, 1, 4000},
+    {IDC_DEF_PRR, "4001", false, 1, 4000},   {IDC_FAN_H, "300", true, 0, 300},
+    {IDC_FAN_H, "301", false, 0, 300},       {IDC_FAN_L, "300", true, 0, 300},
+    {IDC_FAN_L, "301", false, 0, 300},       {IDC_POWER, "100", true, 0, 100},
+    {IDC_POWER, "101", false, 0, 100},       {IDC_PULSE_WIDTH, "600", true, 1, 600},
+    {IDC_PULSE_WIDTH, "601", false, 1, 600}, {IDC_DEF_PULSE, "501", false, 1, 500},
+    {IDC_PRE_MARK, "89", false, 90, 250},    {IDC_PRE_MARK, "90", true, 90, 250},
+    {IDC_PRE_MARK, "251", false, 90, 250},   {IDC_DEF_SIMMER, "256", false, 0, 255},
+    {IDC_POW_SIM_H, "256", false, 0, 255},   {IDC_LASER_BIAS, "12", true, 0, 12},
+    {IDC_LASER_BIAS, "13", false, 0, 12},    {IDC_PUMP_TEMP_H, "99", true, 0, 99},
+    {IDC_BOARD_TEMP_H, "99", true, 0, 99},   {IDC_CUTOFF_19, "1000", false, 0, 999},
+    {IDC_CUTOFF_0, "999", true, 0, 999},     {IDC_SLOPE, "999", true, 0, 999},
     {IDC_INTERCEPT, "999", true, 0, 999},
 };
 
@@ -67,7 +54,7 @@ TEST_F(PanelFixture, RangeChecksPassOrStopWithTheRangePrompt)
                 << text.toStdString();
             EXPECT_EQ(dlg->focusWidget(), dlg->item(c.id));
             EXPECT_EQ(dlg->m_strSN, QString()); // later members keep their old values
-            dlg->updateData(false);           // the rejected value was not stored
+            dlg->updateData(false);             // the rejected value was not stored
             EXPECT_NE(dlg->itemText(c.id), QString::fromLatin1(c.text));
         }
     }

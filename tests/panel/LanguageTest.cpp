@@ -70,9 +70,15 @@ static_assert(std::size(kCaptions) == 48);
 
 // Controls whose text the switch never touches.
 const std::pair<int, const char*> kUntouched[] = {
-    {IDC_GUIDE, "Gudie_ON"},   {IDC_PIN9, "PIN9"},          {IDC_PIN23, "PIN23"},
-    {IDC_FAN_H_LABEL, "Fan_H"}, {IDC_FAN_L_LABEL, "Fan_L"}, {IDC_LASER_BIAS_LABEL, "LaserBias"},
-    {IDC_FRAME_FORMULA, "Power_monitor_formula"}, {IDC_PRE_SIMMER_RANGE, "(0-255)"}, {IDC_CUTOFF_LABEL_1NS, "1ns"},
+    {IDC_GUIDE, "Gudie_ON"},
+    {IDC_PIN9, "PIN9"},
+    {IDC_PIN23, "PIN23"},
+    {IDC_FAN_H_LABEL, "Fan_H"},
+    {IDC_FAN_L_LABEL, "Fan_L"},
+    {IDC_LASER_BIAS_LABEL, "LaserBias"},
+    {IDC_FRAME_FORMULA, "Power_monitor_formula"},
+    {IDC_PRE_SIMMER_RANGE, "(0-255)"},
+    {IDC_CUTOFF_LABEL_1NS, "1ns"},
 };
 
 void expectCaptions(const CTrelmoDlg& dlg, bool english)

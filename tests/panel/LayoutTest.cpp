@@ -14,9 +14,9 @@ namespace {
 
 // Texts that handlers write at run time, each the longest its control shows.
 const std::pair<int, const char*> kRunTimeTexts[] = {
-    {IDC_SIMMER_MAX, "255"},       {IDC_ALARM_COUNT_0, "99"},     {IDC_ALARM_COUNT_5, "99"},
-    {IDC_LIVE_POWER, "100"},       {IDC_LIVE_BOARD_TEMP, "99"},  {IDC_LIVE_PUMP_TEMP, "99"},
-    {IDC_LIVE_PULSE_WIDTH, "500"}, {IDC_LIVE_PRR, "4000"},       {IDC_FIRMWARE, "V2.18.0731"},
+    {IDC_SIMMER_MAX, "255"},       {IDC_ALARM_COUNT_0, "99"},   {IDC_ALARM_COUNT_5, "99"},
+    {IDC_LIVE_POWER, "100"},       {IDC_LIVE_BOARD_TEMP, "99"}, {IDC_LIVE_PUMP_TEMP, "99"},
+    {IDC_LIVE_PULSE_WIDTH, "500"}, {IDC_LIVE_PRR, "4000"},      {IDC_FIRMWARE, "V2.18.0731"},
 };
 const char* const kConnectTexts[] = {"Disconnect", "断开连接", "Connect", "连接"};
 const char* const kGuideTexts[] = {"Gudie_ON", "Guide OFF", "Guide ON"};
@@ -130,7 +130,10 @@ TEST_F(LayoutFixture, WindowIsTheTemplateSizeInDialogUnits)
     // 620 x 327 dialog units: four horizontal units per average character width, eight
     // vertical units per character height of the dialog font.
     const QFontMetrics fm(dlg->font());
-    const int baseX = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    const int baseX =
+        (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 +
+         1) /
+        2;
     EXPECT_NEAR(dlg->width(), 620.0 * baseX / 4, 1.0);
     EXPECT_NEAR(dlg->height(), 327.0 * fm.height() / 8, 1.0);
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize()); // a dialog frame, not resizable

@@ -13,12 +13,45 @@ TEST_F(PanelFixture, EditLengthLimits)
 {
     constexpr int kDefaultLimit = 32767; // the edit control's own limit
     const std::pair<int, int> limits[] = {
-        {1058, 4}, {1056, 3}, {1054, 3}, {1015, 3}, {1016, 4}, {1017, 3}, {1051, 12}, {1088, 11},
-        {1052, 3}, {1053, 3}, {1089, 2}, {1057, 3}, {1162, 3}, {1090, 2}, {1086, 3}, {1085, 3},
-        {1084, 3}, {1083, 3}, {1082, 3}, {1081, 3}, {1080, 3}, {1079, 3}, {1078, 3}, {1077, 3},
-        {1076, 3}, {1075, 3}, {1074, 3}, {1073, 3}, {1072, 3}, {1071, 3}, {1209, 3}, {1212, 3},
-        {1087, kDefaultLimit}, {1091, kDefaultLimit}, {1092, kDefaultLimit}, {1093, kDefaultLimit},
-        {1094, kDefaultLimit}, {1095, kDefaultLimit}, {1182, kDefaultLimit},
+        {1058, 4},
+        {1056, 3},
+        {1054, 3},
+        {1015, 3},
+        {1016, 4},
+        {1017, 3},
+        {1051, 12},
+        {1088, 11},
+        {1052, 3},
+        {1053, 3},
+        {1089, 2},
+        {1057, 3},
+        {1162, 3},
+        {1090, 2},
+        {1086, 3},
+        {1085, 3},
+        {1084, 3},
+        {1083, 3},
+        {1082, 3},
+        {1081, 3},
+        {1080, 3},
+        {1079, 3},
+        {1078, 3},
+        {1077, 3},
+        {1076, 3},
+        {1075, 3},
+        {1074, 3},
+        {1073, 3},
+        {1072, 3},
+        {1071, 3},
+        {1209, 3},
+        {1212, 3},
+        {1087, kDefaultLimit},
+        {1091, kDefaultLimit},
+        {1092, kDefaultLimit},
+        {1093, kDefaultLimit},
+        {1094, kDefaultLimit},
+        {1095, kDefaultLimit},
+        {1182, kDefaultLimit},
     };
     for (const auto& [id, limit] : limits) {
         ASSERT_NE(edit(id), nullptr) << id;
@@ -47,11 +80,14 @@ struct GroupCase
     std::vector<int> controls;
 };
 
-const std::vector<int> kEmission = {1017, 1016, 1056, 1054, 1058, 1019, 1170, 1008, 1032, 1002, 1006, 1025, 1023};
+const std::vector<int> kEmission = {1017, 1016, 1056, 1054, 1058, 1019, 1170,
+                                    1008, 1032, 1002, 1006, 1025, 1023};
 const std::vector<int> kPa = {1056, 1054, 1058, 1019, 1170, 1008, 1032, 1002, 1006, 1025, 1023};
 
 const GroupCase kGroups[] = {
-    {"DisableAllControls", &CTrelmoDlg::DisableAllControls, false,
+    {"DisableAllControls",
+     &CTrelmoDlg::DisableAllControls,
+     false,
      {1015, 1017, 1016, 1141, 1056, 1054, 1058, 1019, 1170, 1008, 1032, 1002, 1006, 1001, 1088,
       1213, 1214, 1215, 1216, 1209, 1212, 1055, 1113, 1114, 1112, 1217, 1174, 1051, 1025, 1023}},
     {"DisableForEmission", &CTrelmoDlg::DisableForEmission, false, kEmission},

@@ -22,11 +22,7 @@ protected:
     }
     void TearDown() override { dlg.reset(); }
 
-    template <class W>
-    W* widget(int id) const
-    {
-        return qobject_cast<W*>(dlg->item(id));
-    }
+    template <class W> W* widget(int id) const { return qobject_cast<W*>(dlg->item(id)); }
     QLineEdit* edit(int id) const { return widget<QLineEdit>(id); }
 
     fw::VirtualClock clock;
