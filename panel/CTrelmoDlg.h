@@ -9,6 +9,7 @@
 #include "fw/Dialog.h"
 #include "fw/MessageBoxes.h"
 #include "fw/MessageTarget.h"
+#include "panel/CommandWatch.h"
 #include "res/StringTable.h"
 #include "serial/SerialPort.h"
 
@@ -221,6 +222,9 @@ public:
     fw::Button m_chkSelectAll;
     fw::IconStatic m_iconLaserOff;
     fw::Button m_btnLanguage;
+
+    // Gives up an operator command whose reply does not come (see CommandWatch.h).
+    CommandWatch m_commandWatch{*this};
 
 protected:
     bool onInitDialog() override;

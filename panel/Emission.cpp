@@ -1,46 +1,177 @@
-// Emission switch and control mode.
+// Emission switch and control mode: the four GUI-control boxes and select-all send the control
+// mode ("$31;NN*"), the laser switch turns emission on and off ("$30;1*", "$30;0*"); each is
+// confirmed by the laser's echo and sent again on a mismatch.
 #include "panel/CTrelmoDlg.h"
+#include "panel/CommandScheme.h"
+#include "panel/SetterTable.h"
+#include "panel/commands/ControlMode.h"
+#include "panel/commands/EchoCheck.h"
+#include "protocol/Conversions.h"
+#include "protocol/Frames.h"
+#include "protocol/LinkTimers.h"
+#include "res/resource.h"
 
-void CTrelmoDlg::OnLaserSwitch()
+using namespace commands;
+
+namespace {
+
+// A GUI-control box and the control it enables, in the order the boxes are set from a reply.
+struct ModeBox
 {
+    int checkId;
+    int controlledId;
+};
+
+constexpr ModeBox kPowerBox{IDC_GUI_POWER, IDC_POWER};
+constexpr ModeBox kPulseWidthBox{IDC_GUI_PULSE_WIDTH, IDC_PULSE_WIDTH};
+constexpr ModeBox kPrrBox{IDC_GUI_PRR, IDC_PRR};
+constexpr ModeBox kEmissionBox{IDC_GUI_EMISSION, IDC_LASER_SWITCH};
+
+// The order in which the controls follow their boxes.
+constexpr ModeBox kEnableOrder[] = {kPowerBox, kPrrBox, kPulseWidthBox, kEmissionBox};
+
+bool isChecked(const CTrelmoDlg& dlg, int checkId)
+{
+    return dlg.checkState(checkId) != 0;
 }
+
+ControlModeBoxes boxesShown(const CTrelmoDlg& dlg)
+{
+    return {.power = isChecked(dlg, kPowerBox.checkId),
+            .pulseWidth = isChecked(dlg, kPulseWidthBox.checkId),
+            .prr = isChecked(dlg, kPrrBox.checkId),
+            .emission = isChecked(dlg, kEmissionBox.checkId)};
+}
+
+void enableByBoxes(CTrelmoDlg& dlg)
+{
+    for (const ModeBox& box : kEnableOrder)
+        dlg.enableItem(box.controlledId, isChecked(dlg, box.checkId));
+}
+
+// A GUI-control box was clicked: its control follows it, then the mode goes to the laser.
+void onModeBox(CTrelmoDlg& dlg, const ModeBox& box)
+{
+    if (!linkOpen(dlg)) {
+        // Nothing can be sent: the box goes back to what the laser was last told.
+        dlg.setCheckState(box.checkId, isChecked(dlg, box.checkId) ? 0 : 1);
+        return;
+    }
+    dlg.enableItem(box.controlledId, isChecked(dlg, box.checkId));
+    dlg.OnSaveMode();
+}
+
+const char* emissionFrame(const CTrelmoDlg& dlg)
+{
+    return protocol::flagCommand(protocol::kCmdEmissionOn, protocol::kCmdEmissionOff, dlg.m_bLaserOn != 0);
+}
+
+} // namespace
 
 void CTrelmoDlg::OnSaveMode()
 {
-}
-
-void CTrelmoDlg::OnSelectAll()
-{
+    if (!linkOpen(*this))
+        return;
+    beginCommand(*this);
+    const int mode = encodeControlMode(boxesShown(*this));
+    setOperatePrompt(*this, Text(res::Str::SaveModePrompt) + QString::fromStdString(controlModeDigits(mode)));
+    sendCommand(*this, protocol::composeControlMode(mode).value());
 }
 
 void CTrelmoDlg::OnGuiPower()
 {
+    onModeBox(*this, kPowerBox);
 }
 
 void CTrelmoDlg::OnGuiPrr()
 {
+    onModeBox(*this, kPrrBox);
 }
 
 void CTrelmoDlg::OnGuiPulseWidth()
 {
+    onModeBox(*this, kPulseWidthBox);
 }
 
 void CTrelmoDlg::OnGuiEmission()
 {
+    onModeBox(*this, kEmissionBox);
 }
 
-void CTrelmoDlg::ShowControlMode(int /*mode*/)
+void CTrelmoDlg::OnSelectAll()
 {
+    if (!linkOpen(*this)) {
+        setCheckState(IDC_SELECT_ALL, isChecked(*this, IDC_SELECT_ALL) ? 0 : 1);
+        return;
+    }
+    setFeedbackPrompt(*this, Text(res::Str::CommandWaiting));
+    const int state = isChecked(*this, IDC_SELECT_ALL) ? 1 : 0;
+    for (const ModeBox& box : {kPowerBox, kPulseWidthBox, kPrrBox, kEmissionBox})
+        setCheckState(box.checkId, state);
+    enableByBoxes(*this);
+    OnSaveMode();
 }
 
-void CTrelmoDlg::ConfirmControlMode(std::string_view /*payload*/)
+void CTrelmoDlg::ShowControlMode(int mode)
 {
+    const ControlModeBoxes boxes = decodeControlMode(mode);
+    setCheckState(kPowerBox.checkId, boxes.power ? 1 : 0);
+    setCheckState(kPulseWidthBox.checkId, boxes.pulseWidth ? 1 : 0);
+    setCheckState(kPrrBox.checkId, boxes.prr ? 1 : 0);
+    setCheckState(kEmissionBox.checkId, boxes.emission ? 1 : 0);
+    enableByBoxes(*this);
 }
 
-void CTrelmoDlg::ConfirmLaserSwitch(std::string_view /*payload*/)
+void CTrelmoDlg::ConfirmControlMode(std::string_view payload)
 {
+    if (isRefusal(payload)) {
+        reportRefusal(*this);
+        return;
+    }
+    if (encodeControlMode(boxesShown(*this)) == protocol::toNumber(payload)) {
+        setFeedbackPrompt(*this, payloadText(payload));
+        resumeSlowPolling(*this);
+        return;
+    }
+    OnSaveMode();
+    countMismatchAndReport(*this, m_nModeRetries, res::Str::ControlModeFailing);
+}
+
+void CTrelmoDlg::OnLaserSwitch()
+{
+    if (!linkOpen(*this))
+        return;
+    beginCommand(*this);
+    m_bLaserOn = m_bLaserOn ? 0 : 1;
+    // Lamps, prompt and the locked controls follow the request at once.
+    m_iconLaserOn.setIcon(m_bLaserOn ? m_hIconGreen : m_hIconGray);
+    m_iconLaserOff.setIcon(m_bLaserOn ? m_hIconGray : m_hIconGreen);
+    if (m_bLaserOn) {
+        setOperatePrompt(*this, Text(res::Str::EmissionOnPrompt));
+        DisableForEmission();
+    } else {
+        setOperatePrompt(*this, Text(res::Str::EmissionOffPrompt));
+        EnableAfterEmission();
+    }
+    sendCommand(*this, emissionFrame(*this));
 }
 
 void CTrelmoDlg::ResendLaserSwitch()
 {
+    clock().killTimer(this, protocol::TIMER_WATCHDOG);
+    clock().killTimer(this, protocol::TIMER_POLL);
+    setFeedbackPrompt(*this, Text(res::Str::CommandWaiting));
+    resendCommand(*this, emissionFrame(*this));
+}
+
+void CTrelmoDlg::ConfirmLaserSwitch(std::string_view payload)
+{
+    // No refusal check here: an "E" reads as 0 and is compared like any other answer.
+    if (protocol::toNumber(payload) == (m_bLaserOn ? 1 : 0)) {
+        setFeedbackPrompt(*this, payloadText(payload));
+        resumeSlowPolling(*this);
+        return;
+    }
+    ResendLaserSwitch();
+    countMismatchAndReport(*this, m_nLaserRetries, res::Str::LaserSwitchFailing);
 }

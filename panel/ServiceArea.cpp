@@ -1,14 +1,95 @@
-// Service area: the access code and the write of the system parameters.
+// Service area: the access code opens the service controls (whole code) or only the calibration
+// controls (partial code); the update button writes the 27 system parameters as one frame.
 #include "panel/CTrelmoDlg.h"
+#include "panel/CommandScheme.h"
+#include "panel/SysParamMembers.h"
+#include "panel/commands/AccessCodes.h"
+#include "protocol/Conversions.h"
+#include "protocol/SysParamBlock.h"
+#include "res/resource.h"
+
+using namespace commands;
+
+namespace {
+
+// Opened by the service code only.
+constexpr int kServiceSet[] = {
+    // group and labels
+    IDC_FRAME_SYSTEM, IDC_SN_LABEL, IDC_ACCESS_CODE_LABEL, IDC_SERVICE_RANGE_HEADING_1,
+    IDC_SERVICE_RANGE_HEADING_2, IDC_PRE_SIMMER_LABEL, IDC_PRE_MARK_LABEL, IDC_POW_MARK_LABEL,
+    IDC_POW_SIM_H_LABEL, IDC_PUMP_TEMP_H_LABEL, IDC_BOARD_TEMP_H_LABEL, IDC_LASER_BIAS_LABEL, IDC_FAN_H_LABEL,
+    IDC_FAN_L_LABEL,
+    // range labels
+    IDC_PRE_SIMMER_RANGE, IDC_PRE_MARK_RANGE, IDC_BOARD_TEMP_H_RANGE, IDC_LASER_BIAS_RANGE,
+    IDC_POW_MARK_RANGE, IDC_POW_SIM_H_RANGE, IDC_PUMP_TEMP_H_RANGE, IDC_FAN_H_RANGE, IDC_FAN_L_RANGE,
+    // parameter boxes
+    IDC_SN, IDC_PRE_SIMMER, IDC_PRE_MARK, IDC_POW_MARK, IDC_POW_SIM_H, IDC_BOARD_TEMP_H, IDC_PUMP_TEMP_H,
+    IDC_LASER_BIAS, IDC_FAN_H, IDC_FAN_L,
+    // cut-off table
+    IDC_FRAME_CUTOFF, IDC_CUTOFF_0, IDC_CUTOFF_1, IDC_CUTOFF_2, IDC_CUTOFF_3, IDC_CUTOFF_4, IDC_CUTOFF_5,
+    IDC_CUTOFF_6, IDC_CUTOFF_7, IDC_CUTOFF_8, IDC_CUTOFF_9, IDC_CUTOFF_10, IDC_CUTOFF_11, IDC_CUTOFF_12,
+    IDC_CUTOFF_13, IDC_CUTOFF_14, IDC_CUTOFF_15, IDC_CUTOFF_16, IDC_CUTOFF_17, IDC_CUTOFF_18, IDC_CUTOFF_19,
+    IDC_CUTOFF_LABEL_1NS, IDC_CUTOFF_LABEL_2NS, IDC_CUTOFF_LABEL_4NS, IDC_CUTOFF_LABEL_6NS,
+    IDC_CUTOFF_LABEL_9NS, IDC_CUTOFF_LABEL_13NS, IDC_CUTOFF_LABEL_20NS, IDC_CUTOFF_LABEL_30NS,
+    IDC_CUTOFF_LABEL_45NS, IDC_CUTOFF_LABEL_55NS, IDC_CUTOFF_LABEL_60NS, IDC_CUTOFF_LABEL_80NS,
+    IDC_CUTOFF_LABEL_100NS, IDC_CUTOFF_LABEL_150NS, IDC_CUTOFF_LABEL_200NS, IDC_CUTOFF_LABEL_250NS,
+    IDC_CUTOFF_LABEL_350, IDC_CUTOFF_LABEL_500,
+    // action
+    IDC_UPDATE_PARAMS};
+static_assert(std::size(kServiceSet) == 73);
+
+// Opened by either code: the power-monitor formula and the clearing of the alarm counters.
+constexpr int kCalibrationSet[] = {IDC_FRAME_FORMULA, IDC_FORMULA_Y, IDC_FORMULA_EQUALS, IDC_FORMULA_X,
+                                   IDC_FORMULA_PLUS,  IDC_SLOPE,     IDC_INTERCEPT,      IDC_CLEAR_ALARMS};
+static_assert(std::size(kCalibrationSet) == 8);
+
+void enableAll(CTrelmoDlg& dlg, std::span<const int> ids, bool enabled)
+{
+    for (const int id : ids)
+        dlg.enableItem(id, enabled);
+}
+
+} // namespace
 
 void CTrelmoDlg::OnEnChangeAccessCode()
 {
+    // Every field goes to its member; a range prompt does not stop the evaluation.
+    (void)updateData(true);
+    const AccessLevel level = AccessCodes::fromSettings().levelOf(m_strAccessCode.toStdString());
+    enableAll(*this, kServiceSet, level == AccessLevel::Service);
+    enableAll(*this, kCalibrationSet, level != AccessLevel::None);
 }
 
 void CTrelmoDlg::OnBnClickedUpdateParams()
 {
+    if (!linkOpen(*this))
+        return;
+    // A field that fails its check has been reported and holds the focus; writing now would
+    // send a block of new and old values, so nothing goes out and polling carries on.
+    if (!updateData(true))
+        return;
+    protocol::SysParamValues values{};
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = static_cast<int>(sysParamMember(*this, protocol::kSysParamFields[k]));
+    const auto block = protocol::formatSysParamBlock(values);
+    if (!block)
+        return;
+
+    beginCommand(*this);
+    setOperatePrompt(*this, Text(res::Str::SysParamUpdatePrompt));
+    pauseIfFrameOpen(*this);
+    SendSysParamFrame(*block);
+    m_commandWatch.arm();
 }
 
-void CTrelmoDlg::ConfirmSysParams(std::string_view /*payload*/)
+void CTrelmoDlg::ConfirmSysParams(std::string_view payload)
 {
+    const int shown = protocol::toNumber(itemText(IDC_CUTOFF_19).toStdString());
+    if (shown == protocol::toNumber(payload)) {
+        messageBox(Text(res::Str::SysParamWriteDone), fw::BoxButtons::Ok, fw::BoxIcon::Information);
+    } else if (messageBox(Text(res::Str::SysParamWriteFailed), fw::BoxButtons::RetryCancel,
+                          fw::BoxIcon::Warning) == fw::BoxAnswer::Retry) {
+        OnBnClickedUpdateParams();
+    }
+    resumeSlowPolling(*this);
 }

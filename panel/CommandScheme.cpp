@@ -1,0 +1,76 @@
+#include "panel/CommandScheme.h"
+
+#include "panel/CTrelmoDlg.h"
+#include "protocol/LinkTimers.h"
+#include "res/resource.h"
+
+namespace commands {
+
+namespace {
+
+void suspendPolling(CTrelmoDlg& dlg)
+{
+    dlg.m_bUserCommand = 1;
+    dlg.clock().killTimer(&dlg, protocol::TIMER_WATCHDOG);
+    dlg.clock().killTimer(&dlg, protocol::TIMER_POLL);
+}
+
+} // namespace
+
+bool linkOpen(const CTrelmoDlg& dlg)
+{
+    return dlg.m_bPortOpen == 1;
+}
+
+void beginCommand(CTrelmoDlg& dlg, bool showWaiting)
+{
+    suspendPolling(dlg);
+    if (showWaiting)
+        setFeedbackPrompt(dlg, dlg.Text(res::Str::CommandWaiting));
+}
+
+void pauseIfFrameOpen(CTrelmoDlg& dlg)
+{
+    if (dlg.m_bFrameOpen) {
+        dlg.clock().pause(kOpenFramePauseMs);
+        // The pause dispatches events: a reply completed meanwhile may have settled an earlier
+        // command and restarted polling. This command is still pending.
+        suspendPolling(dlg);
+    }
+}
+
+void sendCommand(CTrelmoDlg& dlg, std::string_view frame)
+{
+    pauseIfFrameOpen(dlg);
+    resendCommand(dlg, frame);
+}
+
+void resendCommand(CTrelmoDlg& dlg, std::string_view frame)
+{
+    dlg.m_port.QueueSend(frame);
+    dlg.m_commandWatch.arm();
+}
+
+void resumeSlowPolling(CTrelmoDlg& dlg)
+{
+    dlg.m_commandWatch.disarm();
+    dlg.clock().setTimer(&dlg, protocol::TIMER_POLL, protocol::kSlowPollMs);
+    dlg.clock().setTimer(&dlg, protocol::TIMER_WATCHDOG, protocol::kSlowWatchdogMs);
+}
+
+void setOperatePrompt(CTrelmoDlg& dlg, const QString& text)
+{
+    dlg.setItemText(IDC_OPERATE_PROMPT, text);
+}
+
+void setFeedbackPrompt(CTrelmoDlg& dlg, const QString& text)
+{
+    dlg.setItemText(IDC_FEEDBACK_PROMPT, text);
+}
+
+QString payloadText(std::string_view payload)
+{
+    return QString::fromUtf8(payload.data(), static_cast<qsizetype>(payload.size()));
+}
+
+} // namespace commands
