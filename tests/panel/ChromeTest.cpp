@@ -252,3 +252,20 @@ TEST_F(PanelFixture, WindowShowsTheApplicationIcon)
 }
 
 } // namespace
+
+namespace {
+
+// The framework gives the focus to the first control that takes it: the port selector; Tab
+// moves on to Connect (the headless run script relies on both).
+TEST_F(PanelFixture, FocusStartsAtThePortSelectorAndTabReachesConnect)
+{
+    QWidget* port = dlg->item(IDC_PORT);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    QWidget* focused = dlg->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused == port || port->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_Tab);
+    EXPECT_EQ(dlg->focusWidget(), dlg->item(IDC_CONNECT));
+}
+
+} // namespace
