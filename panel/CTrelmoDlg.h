@@ -10,6 +10,7 @@
 #include "fw/MessageBoxes.h"
 #include "fw/MessageTarget.h"
 #include "panel/CommandWatch.h"
+#include "panel/PortList.h"
 #include "res/StringTable.h"
 #include "serial/SerialPort.h"
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 class CTrelmoDlg;
 
@@ -75,6 +77,8 @@ public:
     std::intptr_t OnSerialChar(std::uintptr_t wParam, std::intptr_t lParam);
     void OnConnect();
     void OnTimer(int nIDEvent);
+    // The port says its device went away: offline exactly as a disconnect, with one message.
+    void OnLinkLost();
 
     // System-parameter block: read by query 88, written by command 66.
     void ParseSysParamBlock(std::string_view body);
@@ -238,6 +242,17 @@ protected:
 private:
     // Accessible names follow the captions of the language shown.
     void RefreshAccessibleNames();
+
+    // Link (panel/Connect.cpp, panel/PortSelector.cpp).
+    void SetUpPortSelector();
+    void RefreshPortList();
+    [[nodiscard]] ports::PortChoice CurrentPortChoice() const;
+    [[nodiscard]] bool OpenChosenPort(const ports::PortChoice& choice);
+    void ReleaseLine(bool emissionOff);
+    void ShowOffline();
+
+    int m_bReleasing = 0; // the port is being released: ticks and clicks must not re-enter
+    std::vector<ports::PortItem> m_portItems;
 
     fw::Clock& m_clock;
 };

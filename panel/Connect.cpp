@@ -1,6 +1,132 @@
-// Connect and disconnect: opens the chosen port, starts the read-out, and puts the panel back offline.
+// Connect and disconnect: opens the chosen port, starts the read-out and the start timer, and
+// puts the panel back to its offline look; also the loss of the line reported by the port.
+#include "fw/WindowThread.h"
 #include "panel/CTrelmoDlg.h"
+#include "protocol/Frames.h"
+#include "protocol/LinkTimers.h"
+#include "res/resource.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+
+namespace {
+
+// How long a disconnect gives "$30;0*" to reach the line before it closes the port anyway (the
+// monitor thread may be held by a box opened while it delivered a byte).
+constexpr int kEmissionOffWriteMs = 500;
+
+// The set-point edits return to their start texts when the panel goes offline; their change
+// handlers send nothing then, because the port is no longer open.
+struct EditReset
+{
+    int id;
+    const char* text;
+};
+constexpr EditReset kOfflineEdits[] = {{IDC_POWER, "0"}, {IDC_PRR, "50"}, {IDC_PULSE_WIDTH, "200"}};
+
+constexpr int kLinkTimers[] = {protocol::TIMER_POLL, protocol::TIMER_WATCHDOG, protocol::TIMER_START};
+
+} // namespace
 
 void CTrelmoDlg::OnConnect()
 {
+    // A tick or a click dispatched while the port is being released must not start a new
+    // connection in the middle of the disconnect.
+    if (m_bReleasing)
+        return;
+    const ports::PortChoice choice = CurrentPortChoice();
+    const bool wasConnected = m_bConnected != 0;
+    m_bLaserOn = 0;
+    m_bConnected = wasConnected ? 0 : 1;
+
+    if (!wasConnected) {
+        if (OpenChosenPort(choice)) {
+            (void)m_port.BeginMonitor();
+            m_nPort = choice.portNumber;
+            m_bPortOpen = 1;
+            setItemText(IDC_CONNECT, Text(res::Str::Disconnect));
+        } else {
+            messageBox(Text(res::Str::ConnectFailed), fw::BoxButtons::Ok, fw::BoxIcon::None);
+            m_bPortOpen = 0;
+            m_bConnected = 0;
+        }
+    } else {
+        m_bPortOpen = 0;
+        ReleaseLine(true);
+        m_iconLink.setIcon(m_hIconBigGray);
+        setItemText(IDC_CONNECT, Text(res::Str::Connect));
+    }
+
+    if (m_bPortOpen) {
+        m_iconLaserOff.setIcon(m_hIconGreen);
+        (void)m_port.QueueSend(protocol::kQuerySysParams);
+        m_clock.setTimer(this, protocol::TIMER_START, protocol::kStartDelayMs);
+    } else {
+        ShowOffline();
+    }
+}
+
+void CTrelmoDlg::OnLinkLost()
+{
+    // One notice per lost line: a stale one (the panel went offline or connected again since)
+    // changes nothing.
+    if (!m_bConnected || m_bReleasing || m_port.isMonitorAlive())
+        return;
+    m_bLaserOn = 0;
+    m_bConnected = 0;
+    m_bPortOpen = 0;
+    ReleaseLine(false); // nothing can be written to a line that is gone
+    m_iconLink.setIcon(m_hIconBigGray);
+    setItemText(IDC_CONNECT, Text(res::Str::Connect));
+    ShowOffline();
+    messageBox(Text(res::Str::ConnectionLost), fw::BoxButtons::Ok, fw::BoxIcon::Warning);
+}
+
+ports::PortChoice CTrelmoDlg::CurrentPortChoice() const
+{
+    const auto* combo = qobject_cast<const QComboBox*>(m_cbPort.widget());
+    const std::string text = combo ? combo->currentText().toStdString() : std::string();
+    return ports::choose(m_portItems, m_cbPort.getCurSel(), text);
+}
+
+bool CTrelmoDlg::OpenChosenPort(const ports::PortChoice& choice)
+{
+    if (choice.portNumber <= 0)
+        return false;
+    const auto number = static_cast<unsigned>(choice.portNumber);
+    if (choice.device.empty())
+        return m_port.OpenPort(this, number);
+    return m_port.OpenDevice(this, choice.device, number);
+}
+
+void CTrelmoDlg::ReleaseLine(bool emissionOff)
+{
+    m_bReleasing = 1;
+    // Stopped before the release, whose wait dispatches ticks: the watchdog must not call the
+    // connect toggle again meanwhile, and no poll may take the send slot.
+    for (int id : kLinkTimers)
+        m_clock.killTimer(this, id);
+    // A command left unanswered must not hold the next connection's read-out.
+    m_bUserCommand = 0;
+    if (emissionOff && m_port.isMonitorAlive() && m_port.QueueSend(protocol::kCmdEmissionOff)) {
+        // Emission off goes out before the port closes, whatever the monitor thread is busy
+        // with: a frame it has taken is written before it looks at the stop.
+        const QDeadlineTimer deadline(kEmissionOffWriteMs);
+        fw::waitWhileDispatching(
+            [&] { return !m_port.hasPendingSend() || !m_port.isMonitorAlive() || deadline.hasExpired(); });
+    }
+    m_port.ReleasePort();
+    m_bReleasing = 0;
+}
+
+void CTrelmoDlg::ShowOffline()
+{
+    m_iconLaserOff.setIcon(m_hIconGreen);
+    m_iconLaserOn.setIcon(m_hIconGray);
+    for (int id : kLinkTimers)
+        m_clock.killTimer(this, id);
+    DisableAllControls();
+    setItemText(IDC_FEEDBACK_PROMPT, Text(res::Str::GuiClosed));
+    for (const EditReset& edit : kOfflineEdits)
+        setItemText(edit.id, QString::fromLatin1(edit.text));
 }

@@ -44,8 +44,9 @@ bool CTrelmoDlg::OnInitDialog()
     // 3. Window icons, large and small.
     setWindowIcons(m_hIcon);
 
-    // 4. COM1.
+    // 4. COM1; the selector also lists the machine's serial ports and takes a typed device.
     m_cbPort.setCurSel(0);
+    SetUpPortSelector();
 
     // 5. Connect while the port is closed, the laser switch while it is open.
     enableItem(IDC_CONNECT, m_bPortOpen == 0);

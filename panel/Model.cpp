@@ -3,6 +3,7 @@
 #include "panel/CTrelmoDlg.h"
 #include "res/Templates.h"
 #include "res/resource.h"
+#include "serial/SerialMessages.h"
 
 CTrelmoDlg::CTrelmoDlg(fw::Clock& clock, fw::MessageBoxes& boxes, QWidget* parent)
     : fw::Dialog(res::panelTemplate(), boxes, parent), m_port(boxes),
@@ -25,6 +26,11 @@ QString CTrelmoDlg::Text(res::Str id) const
 
 std::intptr_t CTrelmoDlg::onMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    // The loss of the device is the port object's own notice, outside the message map.
+    if (message == WM_SERIAL_LINKLOST) {
+        OnLinkLost();
+        return 0;
+    }
     return dispatch(fw::Event{fw::EventKind::Message, static_cast<int>(message), wParam, lParam});
 }
 

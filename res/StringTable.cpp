@@ -121,6 +121,18 @@ constexpr StringRow kRows[] = {
     {Str::SysParamUpdatePrompt, "更新系统参数", "更新系统参数"},
     {Str::SysParamWriteDone, "系统参数设置成功", "系统参数设置成功"},
     {Str::SysParamWriteFailed, "设置失败！请重试。", "设置失败！请重试。"},
+
+    {Str::Disconnect, "断开连接", "Disconnect"},
+    {Str::GuiClosed, "GUI关闭", "GUI closed"},
+    {Str::GuiInitialized, "GUI初始化完成", "GUI initialized"},
+    {Str::ConnectFailed, "Can't establish connection .Check com port and derive",
+     "Can't establish connection .Check com port and derive"},
+    {Str::ConnectionLost, "与激光器的连接已断开，请检查串口线和设备。",
+     "The connection to the laser was lost. Check the cable and the port."},
+    {Str::RefusalBox, "E", "E"},
+    {Str::AlarmsCleared, "报警已清零", "报警已清零"},
+    {Str::GuideOn, "Guide ON", "Guide ON"},
+    {Str::GuideOff, "Guide OFF", "Guide OFF"},
 };
 
 constexpr bool rowsFollowIds()

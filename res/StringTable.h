@@ -128,6 +128,17 @@ enum class Str : int
     SysParamWriteDone,
     SysParamWriteFailed,
 
+    // The link: connect and disconnect, the read-out, replies shown as they are.
+    Disconnect,
+    GuiClosed,
+    GuiInitialized,
+    ConnectFailed,   // one text in both languages
+    ConnectionLost,
+    RefusalBox,      // the "E" box; one text in both languages
+    AlarmsCleared,   // one text in both languages
+    GuideOn,         // one text in both languages
+    GuideOff,        // one text in both languages
+
     Count // not a text: the number of rows
 };
 

@@ -1,0 +1,90 @@
+#include "panel/PortList.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ports {
+
+namespace {
+
+bool isUsbAdapter(const MachinePort& port)
+{
+    const auto has = [](const std::string& text, const char* word) { return text.find(word) != std::string::npos; };
+    return has(port.location, "ttyUSB") || has(port.location, "ttyACM") || has(port.location, "usbserial") ||
+           has(port.location, "usbmodem") || has(port.description, "USB");
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// "COM1" to "COM4" in any case gives 1 to 4, anything else 0.
+int fixedPortNumber(const std::string& text)
+{
+    if (text.size() != 4 || std::toupper(static_cast<unsigned char>(text[0])) != 'C' ||
+        std::toupper(static_cast<unsigned char>(text[1])) != 'O' ||
+        std::toupper(static_cast<unsigned char>(text[2])) != 'M')
+        return 0;
+    const int n = text[3] - '0';
+    return n >= 1 && n <= kFixedPorts ? n : 0;
+}
+
+} // namespace
+
+std::vector<PortItem> portItems(const std::vector<MachinePort>& found, const std::vector<std::string>& fixedDevices)
+{
+    std::vector<PortItem> items;
+    for (int n = 1; n <= kFixedPorts; ++n)
+        items.push_back({"COM" + std::to_string(n), {}});
+
+    std::vector<MachinePort> extra;
+    for (const MachinePort& port : found) {
+        const bool isFixed = fixedPortNumber(port.location) != 0 ||
+                             std::find(fixedDevices.begin(), fixedDevices.end(), port.location) != fixedDevices.end();
+        if (!isFixed && !port.location.empty())
+            extra.push_back(port);
+    }
+    std::stable_sort(extra.begin(), extra.end(), [](const MachinePort& a, const MachinePort& b) {
+        if (isUsbAdapter(a) != isUsbAdapter(b))
+            return isUsbAdapter(a);
+        return a.location < b.location;
+    });
+    for (const MachinePort& port : extra) {
+        std::string text = port.location;
+        std::string about = port.description;
+        if (!port.manufacturer.empty() && about.find(port.manufacturer) == std::string::npos)
+            about += (about.empty() ? "" : ", ") + port.manufacturer;
+        if (!about.empty())
+            text += " (" + about + ")";
+        items.push_back({text, port.location});
+    }
+    return items;
+}
+
+PortChoice choose(const std::vector<PortItem>& items, int selectedIndex, const std::string& editText)
+{
+    const auto itemChoice = [&items](std::size_t index) {
+        return PortChoice{static_cast<int>(index) + 1, items[index].device};
+    };
+    if (selectedIndex >= 0 && static_cast<std::size_t>(selectedIndex) < items.size() &&
+        items[static_cast<std::size_t>(selectedIndex)].text == editText)
+        return itemChoice(static_cast<std::size_t>(selectedIndex));
+
+    const std::string typed = trimmed(editText);
+    if (const int n = fixedPortNumber(typed))
+        return {n, {}};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].text == typed || (!items[i].device.empty() && items[i].device == typed))
+            return itemChoice(i);
+    }
+    if (typed.empty())
+        return {};
+    return {static_cast<int>(items.size()) + 1, typed};
+}
+
+} // namespace ports

@@ -1,0 +1,18 @@
+// The reply receiver's module-level state, reachable from the link's other handlers (the
+// watchdog asks whether a received byte is being handled) and from tests, which start each
+// case from a fresh receiver as the program does at its start.
+#pragma once
+
+#include "protocol/Receiver.h"
+
+namespace receiver {
+
+// The program's one receiver: zero at start, never reset by connect or disconnect.
+[[nodiscard]] protocol::ReceiverState& state();
+// Back to the start state (tests and the fuzz target, between independent runs).
+void resetState();
+// True while OnSerialChar is on the stack: a tick arriving then was dispatched by a box opened
+// during the handling of a received byte.
+[[nodiscard]] bool isHandlingByte();
+
+} // namespace receiver

@@ -1,0 +1,70 @@
+// The port selector's list and how a choice becomes a device.
+#include "panel/PortList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ports::MachinePort;
+using ports::PortChoice;
+
+std::vector<std::string> texts(const std::vector<ports::PortItem>& items)
+{
+    std::vector<std::string> out;
+    for (const auto& item : items)
+        out.push_back(item.text);
+    return out;
+}
+
+TEST(PortList, FixedPortsFirstThenUsbAdaptersThenTheRest)
+{
+    const std::vector<MachinePort> found = {
+        {"/dev/ttyS0", "", ""},
+        {"/dev/ttyS7", "", ""},
+        {"/dev/ttyUSB1", "FT232R USB UART", "FTDI"},
+        {"/dev/ttyACM0", "Pico", "Raspberry Pi"},
+        {"COM2", "Communications Port", "(Standard port types)"},
+        {"/dev/ttyAMA0", "", ""},
+    };
+    const auto items = ports::portItems(found, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"});
+    const std::vector<std::string> expected = {
+        "COM1", "COM2", "COM3", "COM4", "/dev/ttyACM0 (Pico, Raspberry Pi)", "/dev/ttyUSB1 (FT232R USB UART, FTDI)",
+        "/dev/ttyAMA0", "/dev/ttyS7",
+    };
+    EXPECT_EQ(texts(items), expected);
+    EXPECT_EQ(items[5].device, "/dev/ttyUSB1");
+    EXPECT_TRUE(items[0].device.empty());
+}
+
+struct ChoiceCase
+{
+    int index;
+    std::string editText;
+    int portNumber;
+    std::string device;
+};
+
+TEST(PortList, ChoiceFollowsTheSelectionOrTheTypedText)
+{
+    const auto items = ports::portItems({{"/dev/ttyUSB0", "USB adapter", ""}}, {});
+    const ChoiceCase cases[] = {
+        {0, "COM1", 1, ""},
+        {3, "COM4", 4, ""},
+        {4, "/dev/ttyUSB0 (USB adapter)", 5, "/dev/ttyUSB0"},
+        {0, "/dev/pts/7", 6, "/dev/pts/7"},          // typed over a selection
+        {-1, "  /dev/serial/by-id/x  ", 6, "/dev/serial/by-id/x"},
+        {-1, "com3", 3, ""},
+        {-1, "/dev/ttyUSB0", 5, "/dev/ttyUSB0"},
+        {-1, "", 0, ""},
+        {-1, "   ", 0, ""},
+        {2, "COM9", 6, "COM9"},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " \"" + c.editText + "\"");
+        const PortChoice choice = ports::choose(items, c.index, c.editText);
+        EXPECT_EQ(choice.portNumber, c.portNumber);
+        EXPECT_EQ(choice.device, c.device);
+    }
+}
+
+} // namespace
