@@ -245,6 +245,7 @@ private:
 
     // Link (panel/Connect.cpp, panel/PortSelector.cpp).
     void SetUpPortSelector();
+    void ConnectAtStartIfAsked();
     void RefreshPortList();
     [[nodiscard]] ports::PortChoice CurrentPortChoice() const;
     [[nodiscard]] bool OpenChosenPort(const ports::PortChoice& choice);

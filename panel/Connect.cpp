@@ -8,6 +8,10 @@
 
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QTimer>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +27,10 @@ struct EditReset
     const char* text;
 };
 constexpr EditReset kOfflineEdits[] = {{IDC_POWER, "0"}, {IDC_PRR, "50"}, {IDC_PULSE_WIDTH, "200"}};
+
+// Set to "1", the panel presses Connect by itself once its window runs (demonstrations, the
+// README's run command); any other value or none leaves the choice to the operator.
+constexpr const char* kConnectAtStartVariable = "TRELMO_CONNECT_AT_START";
 
 constexpr int kLinkTimers[] = {protocol::TIMER_POLL, protocol::TIMER_WATCHDOG, protocol::TIMER_START};
 
@@ -129,4 +137,15 @@ void CTrelmoDlg::ShowOffline()
     setItemText(IDC_FEEDBACK_PROMPT, Text(res::Str::GuiClosed));
     for (const EditReset& edit : kOfflineEdits)
         setItemText(edit.id, QString::fromLatin1(edit.text));
+}
+
+void CTrelmoDlg::ConnectAtStartIfAsked()
+{
+    const char* setting = std::getenv(kConnectAtStartVariable);
+    if (setting == nullptr || std::strcmp(setting, "1") != 0)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_bConnected)
+            OnConnect();
+    });
 }

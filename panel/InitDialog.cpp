@@ -85,6 +85,9 @@ bool CTrelmoDlg::OnInitDialog()
     DisableAllControls();
 
     RefreshAccessibleNames();
+    // The demonstration setting TRELMO_CONNECT_AT_START=1 presses Connect once the window runs.
+    ConnectAtStartIfAsked();
+
     // 13. The framework gives the focus to the first control.
     return true;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the laser simulator and the panel connected to it
-# through TRELMO_COM1. Without a display the panel runs on Xvfb: the script presses Connect,
-# lets the panel poll for a few seconds, writes a screenshot and prints its path.
+# through TRELMO_COM1; the panel presses Connect by itself (TRELMO_CONNECT_AT_START). Without a
+# display it runs on Xvfb, polls for a few seconds, and a screenshot is written and its path printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +32,7 @@ if [[ -x "$sim" ]]; then
     sleep 0.1
   done
   export TRELMO_COM1="$PWD/$out/laser"
+  export TRELMO_CONNECT_AT_START=1
   echo "run: laser simulator on $(head -n 1 "$out/sim.log"), COM1 -> $TRELMO_COM1"
 else
   echo "run: no simulator built; the panel starts without a laser"
@@ -60,11 +61,9 @@ for _ in $(seq 100); do
   [[ -n "$window" ]] && break
   sleep 0.1
 done
-if [[ -n "$window" ]]; then
-  # The port selector holds the focus at start; the next control is Connect.
-  xdotool windowfocus --sync "$window" key Tab key space || true
-fi
-sleep 4 # a few polls (twice a second)
+[[ -n "$window" ]] || echo "run: the panel's window did not appear" >&2
+# The read-out (about 1.2 s) and a few polls (twice a second).
+sleep 5
 
 shot="$PWD/$out/panel.png"
 xwd -root -display "$display" -silent | convert xwd:- -trim +repage "png:$shot"

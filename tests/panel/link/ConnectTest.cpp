@@ -182,3 +182,26 @@ TEST_F(LinkFixture, PortSelectorListsTheFixedPortsAndTakesATypedDevice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinkFixture, ConnectAtStartSettingPressesConnectOnce)
+{
+    const std::pair<const char*, int> cases[] = {{"1", 1}, {"0", 0}, {"yes", 0}, {"", 0}};
+    for (const auto& [setting, connected] : cases) {
+        SCOPED_TRACE(setting);
+        dlg.reset();
+        sent.clear();
+        ::setenv("TRELMO_CONNECT_AT_START", setting, 1);
+        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
+        dlg->create();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(dlg->m_bConnected, connected);
+        EXPECT_EQ(sent.size(), static_cast<std::size_t>(connected)); // "$88;*" once
+    }
+    ::unsetenv("TRELMO_CONNECT_AT_START");
+}
+
+} // namespace
