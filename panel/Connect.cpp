@@ -116,12 +116,13 @@ void CTrelmoDlg::ReleaseLine(bool emissionOff)
         m_clock.killTimer(this, id);
     // A command left unanswered must not hold the next connection's read-out.
     m_bUserCommand = 0;
-    if (emissionOff && m_port.isMonitorAlive() && m_port.QueueSend(protocol::kCmdEmissionOff)) {
+    if (emissionOff && m_port.hasMonitorThread() && m_port.QueueSend(protocol::kCmdEmissionOff)) {
         // Emission off goes out before the port closes, whatever the monitor thread is busy
-        // with: a frame it has taken is written before it looks at the stop.
+        // with (even one that has not begun to run yet): a frame it has taken is written before
+        // it looks at the stop. A thread that cannot take it (its line went away) is not waited
+        // for longer than the bound.
         const QDeadlineTimer deadline(kEmissionOffWriteMs);
-        fw::waitWhileDispatching(
-            [&] { return !m_port.hasPendingSend() || !m_port.isMonitorAlive() || deadline.hasExpired(); });
+        fw::waitWhileDispatching([&] { return !m_port.hasPendingSend() || deadline.hasExpired(); });
     }
     m_port.ReleasePort();
     m_bReleasing = 0;

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -100,13 +101,31 @@ TEST_F(LinkFixture, DisconnectSwitchesEmissionOffAndRestoresTheOfflineLook)
 
 TEST_F(LinkFixture, EmissionOffIsWrittenEvenWhileTheMonitorThreadIsBusy)
 {
+    std::atomic<bool> slowWrites = false;
+    dlg->m_port.setBeforeWriteHook([&] {
+        if (slowWrites)
+            QThread::msleep(150);
+    });
     connectAndPoll();
-    // The next write is held up on the monitor thread; the disconnect comes meanwhile.
-    dlg->m_port.setBeforeWriteHook([] { QThread::msleep(150); });
+    // Each write is held up on the monitor thread; the disconnect comes meanwhile.
+    slowWrites = true;
     clock.advance(protocol::kFastPollMs); // poll: "$12;*" goes to the slot
     click(IDC_CONNECT);
     EXPECT_TRUE(pty.waitForReceived(1, 2s));
     EXPECT_NE(pty.takeReceived().find("$30;0*"), std::string::npos);
+}
+
+TEST_F(LinkFixture, EmissionOffIsWrittenRightAfterTheConnect)
+{
+    // The monitor thread may not have begun to run yet: the frame still reaches the line.
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        pty.takeReceived();
+        connect();
+        click(IDC_CONNECT);
+        EXPECT_TRUE(pty.waitForReceived(1, std::chrono::seconds(2)));
+        EXPECT_NE(pty.takeReceived().find("$30;0*"), std::string::npos);
+    }
 }
 
 TEST_F(LinkFixture, DisconnectWithinTheStartDelayStartsNoPolling)
@@ -122,8 +141,13 @@ TEST_F(LinkFixture, DisconnectWithinTheStartDelayStartsNoPolling)
 
 TEST_F(LinkFixture, TicksAndClicksDuringTheReleaseDoNotReconnect)
 {
+    std::atomic<bool> slowWrites = false;
+    dlg->m_port.setBeforeWriteHook([&] {
+        if (slowWrites)
+            QThread::msleep(100);
+    });
     connectAndPoll();
-    dlg->m_port.setBeforeWriteHook([] { QThread::msleep(100); });
+    slowWrites = true;
     dlg->m_bReplySeen = 0;
     // Queued now, dispatched by the release's wait: a watchdog tick and a second press.
     QMetaObject::invokeMethod(
