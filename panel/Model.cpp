@@ -12,6 +12,8 @@ CTrelmoDlg::CTrelmoDlg(fw::Clock& clock, fw::MessageBoxes& boxes, QWidget* paren
     // Every other member has its start value where it is declared; the constructor opens
     // nothing and creates no window.
     m_hIcon = fw::loadIcon(IDR_MAINFRAME);
+    // A lost line is told to the operator by the panel itself (OnLinkLost), in its language.
+    m_port.setLinkLossReported(false);
 }
 
 CTrelmoDlg::~CTrelmoDlg()

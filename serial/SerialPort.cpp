@@ -108,6 +108,11 @@ bool CSerialPort::QueueSend(const char* text)
     return text != nullptr && QueueSend(std::string_view(text, std::strlen(text)));
 }
 
+bool CSerialPort::hasPendingSend() const
+{
+    return m_pSendBuffer && m_pSendBuffer->hasPending();
+}
+
 void CSerialPort::ReleasePort()
 {
     const std::uint64_t generation = m_nGeneration;
@@ -175,7 +180,7 @@ std::intptr_t CSerialPort::OwnerRelay::onMessage(unsigned message, std::uintptr_
 {
     fw::MessageTarget* owner = m_port.m_pNotifyWnd;
     const std::intptr_t result = owner ? owner->onMessage(message, wParam, lParam) : 0;
-    if (message == WM_SERIAL_LINKLOST) {
+    if (message == WM_SERIAL_LINKLOST && m_port.m_bReportLinkLoss) {
         // Reported once, after the owner went offline, for the port that was lost.
         std::string step;
         std::string text;

@@ -82,6 +82,13 @@ public:
     void ReportApiError(const char* step);
 
     [[nodiscard]] bool isMonitorAlive() const { return m_bMonitorAlive; }
+    // A frame handed to QueueSend that the monitor thread has not taken yet. A frame it has
+    // taken is written before the thread looks at a stop request, so an owner that waits until
+    // this is false (dispatching) knows its last frame reaches the line before a release.
+    [[nodiscard]] bool hasPendingSend() const;
+    // Whether a lost line is also reported in the port's own box, after the owner was told
+    // (default: yes). An owner that tells the operator itself turns it off: one loss, one message.
+    void setLinkLossReported(bool reported) { m_bReportLinkLoss = reported; }
     [[nodiscard]] bool hasMonitorThread() const { return m_pMonitorThread != nullptr; }
     [[nodiscard]] unsigned comNumber() const { return m_nComNumber; }
     [[nodiscard]] const std::string& deviceName() const { return m_strDevice; }
@@ -132,6 +139,7 @@ private:
     mutable std::mutex m_errorLock;
     std::string m_strLastError;
     std::string m_strLostStep;
+    std::atomic<bool> m_bReportLinkLoss = true;
     std::function<void(std::string_view)> m_sendObserver;
     std::function<void()> m_beforeWrite;
 };

@@ -129,10 +129,8 @@ TEST_F(LinkEndToEnd, HungUpLineGoesOfflineWithOneMessage)
     ASSERT_TRUE(sim.command(QStringLiteral("hangup"))) << sim.error().toStdString();
     ASSERT_TRUE(waitFor([&] { return dlg->m_bConnected == 0; }, 10s));
     waitFor([] { return false; }, 500ms); // whatever else the dead line would report
-    std::size_t lost = 0;
-    for (const fw::BoxRequest& box : boxes.requests())
-        lost += box.text == dlg->Text(res::Str::ConnectionLost);
-    EXPECT_EQ(lost, 1u);
+    ASSERT_EQ(boxes.count(), 1u); // the port's own report of the loss is left to the panel
+    EXPECT_EQ(boxes.requests()[0].text, dlg->Text(res::Str::ConnectionLost));
     EXPECT_EQ(dlg->itemText(IDC_FEEDBACK_PROMPT), QStringLiteral("GUI关闭"));
     EXPECT_EQ(count("$88;*"), 1); // no second connect attempt
 }

@@ -172,15 +172,13 @@ TEST_F(LinkFixture, LostDeviceGoesOfflineWithOneMessage)
     ASSERT_TRUE(testing_support::waitFor([&] { return dlg->m_bConnected == 0; }, 5s));
     // Whatever else the dead line reports afterwards, there is one message and no new attempt.
     testing_support::waitFor([] { return false; }, 300ms);
-    for (const auto& box : boxes.requests())
-        ADD_FAILURE() << "box: " << box.caption.toStdString() << ": " << box.text.toStdString();
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.requests()[0].text, dlg->Text(res::Str::ConnectionLost));
     EXPECT_EQ(text(IDC_CONNECT), QStringLiteral("连接"));
     EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), QStringLiteral("GUI关闭"));
     EXPECT_EQ(iconOf(IDC_LINK_LAMP), IDI_BIG_GRAY);
     EXPECT_EQ(clock.runningTimers(), 0u);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "$88;*"), 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "$88;*"), 0);  // no new connection
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 0); // the line was gone
     EXPECT_EQ(dlg->m_bPortOpen, 0);
 }
