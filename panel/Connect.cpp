@@ -114,8 +114,9 @@ void CTrelmoDlg::ReleaseLine(bool emissionOff)
     // connect toggle again meanwhile, and no poll may take the send slot.
     for (int id : kLinkTimers)
         m_clock.killTimer(this, id);
-    // A command left unanswered must not hold the next connection's read-out.
+    // A command left unanswered must not hold the next connection's read-out, nor be waited for.
     m_bUserCommand = 0;
+    m_commandWatch.disarm();
     if (emissionOff && m_port.hasMonitorThread() && m_port.QueueSend(protocol::kCmdEmissionOff)) {
         // Emission off goes out before the port closes, whatever the monitor thread is busy
         // with (even one that has not begun to run yet): a frame it has taken is written before

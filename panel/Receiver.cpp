@@ -196,6 +196,7 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
     const protocol::ReplyRow& row = protocol::replyRow(protocol::toNumber(cuts.code));
     runConsumer(*this, row, cuts);
     if (row.rearms) {
+        m_commandWatch.disarm(); // the command is settled: its reply is no longer waited for
         m_clock.setTimer(this, protocol::TIMER_POLL, protocol::kSlowPollMs);
         m_clock.setTimer(this, protocol::TIMER_WATCHDOG, protocol::kSlowWatchdogMs);
     }

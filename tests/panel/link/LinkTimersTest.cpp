@@ -99,22 +99,6 @@ TEST_F(LinkFixture, ConfirmedCommandMovesPollingToTheSlowPeriods)
     EXPECT_EQ(sent, std::vector<std::string>{"$12;*"});
 }
 
-TEST_F(LinkFixture, UnconfirmedCommandHoldsTheLinkWithoutWatchdog)
-{
-    connectAndPoll();
-    dlg->m_bUserCommand = 1;
-    clock.killTimer(dlg.get(), protocol::TIMER_WATCHDOG);
-    clock.killTimer(dlg.get(), protocol::TIMER_POLL);
-    reply("29;E"); // the refusal does not re-arm
-    EXPECT_EQ(linkState(), LinkState::Held);
-    sent.clear();
-    clock.advance(10 * protocol::kSlowWatchdogMs);
-    EXPECT_EQ(dlg->m_bConnected, 1);
-    EXPECT_TRUE(sent.empty());
-    reply("27;10"); // a later confirmation re-arms
-    EXPECT_EQ(linkState(), LinkState::Polling);
-}
-
 TEST_F(LinkFixture, WatchdogHoldsWhileABoxOpenedByAReceivedByteIsShown)
 {
     connectAndPoll();

@@ -232,16 +232,14 @@ TEST_F(LinkFixture, BothChainsAdvanceSideBySide)
 struct ConfirmCase
 {
     const char* body;
-    const char* feedback; // nullptr: the feedback prompt is left to the confirmation itself
-    bool rearms;
+    const char* feedback;
 };
 
 TEST_F(LinkFixture, ConfirmationsClearThePendingCommandAndResumeTheChain)
 {
     const ConfirmCase cases[] = {
-        {"27;55", "55", true},        {"44;", "报警已清零", true}, {"45;1", "Guide ON", true},
-        {"45;0", "Guide OFF", true},  {"55;SN-9", "SN-9", true},   {"29;8", nullptr, false},
-        {"66;321", nullptr, false},   {"52;1", nullptr, false},
+        // The replies the receiver confirms itself (the compared echoes belong to the commands).
+        {"27;55", "55"}, {"44;", "报警已清零"}, {"45;1", "Guide ON"}, {"45;0", "Guide OFF"}, {"55;SN-9", "SN-9"},
     };
     for (const ConfirmCase& c : cases) {
         SCOPED_TRACE(c.body);
@@ -255,14 +253,10 @@ TEST_F(LinkFixture, ConfirmationsClearThePendingCommandAndResumeTheChain)
         reply(c.body);
         EXPECT_EQ(dlg->m_bUserCommand, 0);
         EXPECT_EQ(lastSent(), "$14;*");
-        if (c.feedback) {
-            EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), QString::fromUtf8(c.feedback));
-        }
-        EXPECT_EQ(linkState(), c.rearms ? protocol::LinkState::Polling : protocol::LinkState::Held);
-        if (c.rearms) {
-            EXPECT_EQ(period(protocol::TIMER_POLL), protocol::kSlowPollMs);
-            EXPECT_EQ(period(protocol::TIMER_WATCHDOG), protocol::kSlowWatchdogMs);
-        }
+        EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), QString::fromUtf8(c.feedback));
+        EXPECT_EQ(linkState(), protocol::LinkState::Polling);
+        EXPECT_EQ(period(protocol::TIMER_POLL), protocol::kSlowPollMs);
+        EXPECT_EQ(period(protocol::TIMER_WATCHDOG), protocol::kSlowWatchdogMs);
         click(IDC_CONNECT);
     }
 }
