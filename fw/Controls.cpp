@@ -7,11 +7,21 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace fw {
 
 namespace {
 
 constexpr const char* kIconIdProperty = "fwIconId";
+constexpr const char* kIconSideProperty = "fwIconSide";
+
+// The side of the square a label's picture is drawn in; buttons scale their icon themselves.
+int pictureSide(const QWidget* widget)
+{
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label ? std::min(label->width(), label->height()) : 0;
+}
 
 } // namespace
 
@@ -19,9 +29,15 @@ void setWidgetIcon(QWidget* widget, const Icon& icon)
 {
     if (!widget)
         return;
+    // Status refreshes set every lamp twice a second; a lamp that shows this picture already is
+    // left alone, so that it and the group around it are not repainted for nothing.
+    const QVariant shown = widget->property(kIconIdProperty);
+    const int side = pictureSide(widget);
+    if (shown.isValid() && shown.toInt() == icon.id && widget->property(kIconSideProperty).toInt() == side)
+        return;
     widget->setProperty(kIconIdProperty, icon.id);
+    widget->setProperty(kIconSideProperty, side);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-        const int side = std::min(label->width(), label->height());
         label->setPixmap(icon.isNull() ? QPixmap()
                                        : icon.icon.pixmap(QSize(side, side), label->devicePixelRatioF()));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

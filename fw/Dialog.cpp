@@ -82,10 +82,16 @@ QWidget* Dialog::item(int id) const
 
 void Dialog::setItemText(int id, const QString& text)
 {
+    // The same text set again changes nothing (no change notification either) but would repaint
+    // the control and, in an edit, move the operator's cursor: status refreshes do this twice a
+    // second, so it is skipped.
     QWidget* widget = item(id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->setText(text);
+        if (edit->text() != text)
+            edit->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text() == text)
+            return;
         label->setText(text);
         if (label->property(kValueFieldProperty).toBool())
             label->setAccessibleDescription(text);

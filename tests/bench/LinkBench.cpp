@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +67,16 @@ bool waitUntil(const std::function<bool()>& done, int boundMs)
     const QDeadlineTimer deadline(boundMs);
     fw::waitWhileDispatching([&] { return done() || deadline.hasExpired(); });
     return done();
+}
+
+// Runs the window thread's event loop for a while as the program's own loop runs it: woken only by
+// its events and timers. (waitUntil wakes every millisecond to check its condition, which would
+// count the bench's own polling as the panel's.)
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double percentile(std::vector<double> values, double p)
@@ -139,7 +151,7 @@ int main(int argc, char** argv)
         QElapsedTimer wall;
         wall.start();
         for (int s = 1; s <= seconds; ++s) {
-            waitUntil([] { return false; }, 1000);
+            runEventLoopFor(1000);
             if (rssMinutes > 0 && s % 60 == 0)
                 std::printf("polling %2d min: RSS %ld KiB, link %s\n", s / 60, rssKiB(),
                             panel.m_bConnected ? "up" : "DOWN");
