@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,8 +15,6 @@ constexpr int kAckTimeoutMs = 5000;
 
 } // namespace
 
-LaserSim::LaserSim() = default;
-
 LaserSim::~LaserSim()
 {
     stop();
@@ -23,19 +22,13 @@ LaserSim::~LaserSim()
 
 bool LaserSim::start(const QStringList& extraArguments)
 {
-    QStringList arguments = {QStringLiteral("--control"), m_dir.filePath(QStringLiteral("control"))};
-    arguments += extraArguments;
-    m_process.setProgram(QStringLiteral(TRELMO_SIM_PROGRAM));
-    m_process.setArguments(arguments);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start();
-    if (!m_process.waitForStarted(kStartTimeoutMs)) {
-        m_error = QStringLiteral("simulator did not start: ") + m_process.errorString();
-        return false;
-    }
+    std::vector<std::string> arguments = {"--control", m_dir.path("control")};
+    for (const QString& argument : extraArguments)
+        arguments.push_back(argument.toStdString());
+    m_process = std::make_unique<simtest::SimProcess>(arguments);
     QString line;
     if (!waitForLine(QStringLiteral("/"), kStartTimeoutMs, &line)) {
-        m_error = QStringLiteral("simulator printed no path");
+        m_error = QStringLiteral("simulator printed no path: ") + QString::fromStdString(m_process->errorOutput());
         return false;
     }
     m_ptyPath = line;
@@ -46,7 +39,7 @@ bool LaserSim::command(const QString& line)
 {
     // The simulator holds the FIFO open for reading while it runs; a non-blocking open fails
     // at once instead of hanging when it does not.
-    const int fd = ::open(m_dir.filePath(QStringLiteral("control")).toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+    const int fd = ::open(m_dir.path("control").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         m_error = QStringLiteral("control channel not open");
         return false;
@@ -63,34 +56,29 @@ bool LaserSim::command(const QString& line)
 
 void LaserSim::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    if (m_process)
+        m_process->stop(SIGTERM);
 }
 
 bool LaserSim::waitForLine(const QString& prefix, int timeoutMs, QString* line)
 {
     // The window thread keeps dispatching while it waits: the panel's port delivers its bytes
-    // through the event loop, and the simulator's output arrives the same way.
+    // through the event loop.
     const QDeadlineTimer deadline(timeoutMs);
     bool found = false;
     fw::waitWhileDispatching([&] {
-        m_pending += m_process.readAllStandardOutput();
-        int end;
-        while (!found && (end = m_pending.indexOf('\n')) >= 0) {
-            const QString text = QString::fromUtf8(m_pending.left(end)).trimmed();
-            m_pending.remove(0, end + 1);
+        while (!found) {
+            const std::optional<std::string> next = m_process->takeLine();
+            if (!next)
+                break;
+            const QString text = QString::fromStdString(*next).trimmed();
             if (text.startsWith(prefix)) {
                 found = true;
                 if (line)
                     *line = text;
             }
         }
-        return found || deadline.hasExpired() || m_process.state() == QProcess::NotRunning;
+        return found || deadline.hasExpired() || !m_process->running();
     });
     return found;
 }

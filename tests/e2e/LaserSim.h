@@ -3,15 +3,17 @@
 // keeps the window thread dispatching, so the panel in the same process goes on working.
 #pragma once
 
-#include <QProcess>
+#include "sim/SimProcess.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
+
+#include <memory>
 
 class LaserSim
 {
 public:
-    LaserSim();
+    LaserSim() = default;
     ~LaserSim();
     LaserSim(const LaserSim&) = delete;
     LaserSim& operator=(const LaserSim&) = delete;
@@ -28,9 +30,8 @@ public:
 private:
     [[nodiscard]] bool waitForLine(const QString& prefix, int timeoutMs, QString* line = nullptr);
 
-    QTemporaryDir m_dir;
-    QProcess m_process;
+    simtest::TempDir m_dir;
+    std::unique_ptr<simtest::SimProcess> m_process;
     QString m_ptyPath;
     QString m_error;
-    QByteArray m_pending;
 };

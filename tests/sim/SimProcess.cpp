@@ -76,38 +76,45 @@ SimProcess::~SimProcess()
     ::unlink(m_stderrPath.c_str());
 }
 
+bool SimProcess::fill(int timeoutMs)
+{
+    pollfd p{m_stdout, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0)
+        return false;
+    char buf[512];
+    const ssize_t n = ::read(m_stdout, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    m_stdoutBuffer.append(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+std::optional<std::string> SimProcess::takeLine()
+{
+    while (m_stdoutBuffer.find('\n') == std::string::npos)
+        if (!fill(0))
+            return std::nullopt;
+    const auto nl = m_stdoutBuffer.find('\n');
+    std::string line = m_stdoutBuffer.substr(0, nl);
+    m_stdoutBuffer.erase(0, nl + 1);
+    return line;
+}
+
 std::string SimProcess::readLine(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        if (auto nl = m_stdoutBuffer.find('\n'); nl != std::string::npos) {
-            std::string line = m_stdoutBuffer.substr(0, nl);
-            m_stdoutBuffer.erase(0, nl + 1);
-            return line;
-        }
-        pollfd p{m_stdout, POLLIN, 0};
-        if (::poll(&p, 1, remainingMs(deadline)) <= 0)
+        if (auto line = takeLine())
+            return *line;
+        if (!fill(remainingMs(deadline)))
             return {};
-        char buf[512];
-        const ssize_t n = ::read(m_stdout, buf, sizeof buf);
-        if (n <= 0)
-            return {};
-        m_stdoutBuffer.append(buf, static_cast<std::size_t>(n));
     }
 }
 
 std::string SimProcess::readAll(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        pollfd p{m_stdout, POLLIN, 0};
-        if (::poll(&p, 1, remainingMs(deadline)) <= 0)
-            break;
-        char buf[512];
-        const ssize_t n = ::read(m_stdout, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        m_stdoutBuffer.append(buf, static_cast<std::size_t>(n));
+    while (fill(remainingMs(deadline))) {
     }
     return std::exchange(m_stdoutBuffer, {});
 }

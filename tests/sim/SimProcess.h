@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -22,6 +23,9 @@ public:
 
     // The next line of standard output, without its newline; "" when none came in time.
     std::string readLine(std::chrono::milliseconds timeout = 5s);
+    // The next whole line of standard output if it has come already; never waits. For callers
+    // that must go on with other work (a window thread's events) while they wait for output.
+    std::optional<std::string> takeLine();
     // Standard output up to its end (the program has exited), or what came before the deadline.
     std::string readAll(std::chrono::milliseconds timeout = 5s);
     // Waits until standard error holds `text` `times` times; false when the deadline passed.
@@ -35,6 +39,10 @@ public:
     bool running();
 
 private:
+    // Moves what standard output holds into the buffer, waiting at most `timeoutMs` for it;
+    // false when nothing came (the deadline passed, or the output ended).
+    bool fill(int timeoutMs);
+
     pid_t m_pid = -1;
     int m_stdout = -1;
     std::string m_stdoutBuffer;
