@@ -38,8 +38,8 @@ class CTrelmoDlg : public fw::Dialog, public fw::MessageTarget, public fw::Timer
     Q_OBJECT
 
 public:
-    explicit CTrelmoDlg(fw::Clock& clock = fw::systemClock(), fw::MessageBoxes& boxes = fw::systemMessageBoxes(),
-                        QWidget* parent = nullptr);
+    explicit CTrelmoDlg(fw::Clock& clock = fw::systemClock(),
+                        fw::MessageBoxes& boxes = fw::systemMessageBoxes(), QWidget* parent = nullptr);
     ~CTrelmoDlg() override;
 
     // The 33 entries, in the order of the message map.

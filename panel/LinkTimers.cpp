@@ -1,9 +1,9 @@
 // The link's window timers: the one-shot start timer, the poll timer that starts each status
 // chain, and the watchdog that disconnects when the laser has fallen silent.
+#include "protocol/LinkTimers.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "protocol/Frames.h"
-#include "protocol/LinkTimers.h"
 
 void CTrelmoDlg::OnTimer(int nIDEvent)
 {

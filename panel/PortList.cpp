@@ -9,7 +9,9 @@ namespace {
 
 bool isUsbAdapter(const MachinePort& port)
 {
-    const auto has = [](const std::string& text, const char* word) { return text.find(word) != std::string::npos; };
+    const auto has = [](const std::string& text, const char* word) {
+        return text.find(word) != std::string::npos;
+    };
     return has(port.location, "ttyUSB") || has(port.location, "ttyACM") || has(port.location, "usbserial") ||
            has(port.location, "usbmodem") || has(port.description, "USB");
 }
@@ -36,7 +38,8 @@ int fixedPortNumber(const std::string& text)
 
 } // namespace
 
-std::vector<PortItem> portItems(const std::vector<MachinePort>& found, const std::vector<std::string>& fixedDevices)
+std::vector<PortItem> portItems(const std::vector<MachinePort>& found,
+                                const std::vector<std::string>& fixedDevices)
 {
     std::vector<PortItem> items;
     for (int n = 1; n <= kFixedPorts; ++n)
@@ -44,8 +47,9 @@ std::vector<PortItem> portItems(const std::vector<MachinePort>& found, const std
 
     std::vector<MachinePort> extra;
     for (const MachinePort& port : found) {
-        const bool isFixed = fixedPortNumber(port.location) != 0 ||
-                             std::find(fixedDevices.begin(), fixedDevices.end(), port.location) != fixedDevices.end();
+        const bool isFixed =
+            fixedPortNumber(port.location) != 0 ||
+            std::find(fixedDevices.begin(), fixedDevices.end(), port.location) != fixedDevices.end();
         if (!isFixed && !port.location.empty())
             extra.push_back(port);
     }

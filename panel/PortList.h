@@ -37,6 +37,7 @@ struct PortChoice
 // The selector's state: the selected index and the edit field's text. The text wins when it was
 // typed (it differs from the selected item's): "COMn" (n 1 to 4, any case) is that port, the
 // text of a listed item is that item, anything else is a device name (blanks around it dropped).
-[[nodiscard]] PortChoice choose(const std::vector<PortItem>& items, int selectedIndex, const std::string& editText);
+[[nodiscard]] PortChoice choose(const std::vector<PortItem>& items, int selectedIndex,
+                                const std::string& editText);
 
 } // namespace ports

@@ -18,7 +18,8 @@ namespace {
 class DropDownWatcher final : public QObject
 {
 public:
-    DropDownWatcher(QComboBox* combo, std::function<void()> refresh) : QObject(combo), m_refresh(std::move(refresh))
+    DropDownWatcher(QComboBox* combo, std::function<void()> refresh)
+        : QObject(combo), m_refresh(std::move(refresh))
     {
         combo->installEventFilter(this);
     }
@@ -30,8 +31,8 @@ protected:
             m_refresh();
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const bool altArrow =
-                (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier);
+            const bool altArrow = (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+                                  (key->modifiers() & Qt::AltModifier);
             if (key->key() == Qt::Key_F4 || altArrow)
                 m_refresh();
         }

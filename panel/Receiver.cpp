@@ -1,12 +1,12 @@
 // Reply receiver: assembles the received bytes into reply bodies, dispatches each completed body
 // by its code (the reply table) and then asks the next query of the chain that the reply belongs
 // to (the chain-step table), unless an operator command still awaits its confirmation.
+#include "protocol/Receiver.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
 #include "protocol/LinkTimers.h"
-#include "protocol/Receiver.h"
 #include "res/resource.h"
 
 #include <iterator>
@@ -80,7 +80,8 @@ const ConsumerRow kConsumers[] = {
     {A::PrrText, [](CTrelmoDlg& d, const Reply& r) { d.setItemText(IDC_LIVE_PRR, fromWire(r.text)); }},
     {A::AlarmFlags, [](CTrelmoDlg& d, const Reply& r) { d.ShowAlarmFlags(r.text); }},
     {A::AlarmCounts, [](CTrelmoDlg& d, const Reply& r) { d.ParseAlarmCounts(r.text); }},
-    {A::PumpTempText, [](CTrelmoDlg& d, const Reply& r) { d.setItemText(IDC_LIVE_PUMP_TEMP, fromWire(r.text)); }},
+    {A::PumpTempText,
+     [](CTrelmoDlg& d, const Reply& r) { d.setItemText(IDC_LIVE_PUMP_TEMP, fromWire(r.text)); }},
     {A::DefSimmer, [](CTrelmoDlg& d, const Reply& r) { d.m_nDefSimmer = static_cast<unsigned>(r.number); }},
     {A::SimmerMax, [](CTrelmoDlg& d, const Reply& r) { d.m_nSimmerMax = static_cast<unsigned>(r.number); }},
     {A::DefPrr, [](CTrelmoDlg& d, const Reply& r) { d.m_nDefPrr = static_cast<unsigned>(r.number); }},
@@ -108,7 +109,9 @@ const ConsumerRow kConsumers[] = {
          showFeedback(d, d.Text(res::Str::AlarmsCleared));
      }},
     {A::GuideEcho,
-     [](CTrelmoDlg& d, const Reply& r) { showFeedback(d, d.Text(r.flag ? res::Str::GuideOn : res::Str::GuideOff)); }},
+     [](CTrelmoDlg& d, const Reply& r) {
+         showFeedback(d, d.Text(r.flag ? res::Str::GuideOn : res::Str::GuideOff));
+     }},
     {A::FanL, [](CTrelmoDlg& d, const Reply& r) { d.m_nFanL = static_cast<unsigned>(r.number); }},
     {A::FanH, [](CTrelmoDlg& d, const Reply& r) { d.m_nFanH = static_cast<unsigned>(r.number); }},
     {A::ConfirmFanL, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmFanL(r.text); }},
@@ -180,7 +183,8 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
         return 0;
     const ByteDepth depth;
 
-    const protocol::ByteEffect effect = protocol::acceptByte(g_receiver, static_cast<unsigned char>(wParam & 0xFF));
+    const protocol::ByteEffect effect =
+        protocol::acceptByte(g_receiver, static_cast<unsigned char>(wParam & 0xFF));
     if (effect.mark == protocol::FrameMark::Opened)
         m_bFrameOpen = 1;
     else if (effect.mark == protocol::FrameMark::Closed)

@@ -1,8 +1,8 @@
 // The 27-field system-parameter block: read from reply 88 into the panel's members, written
 // with command 66 behind the write token.
+#include "protocol/SysParamBlock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/SysParamMembers.h"
-#include "protocol/SysParamBlock.h"
 
 void CTrelmoDlg::ParseSysParamBlock(std::string_view body)
 {

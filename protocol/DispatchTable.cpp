@@ -100,8 +100,8 @@ constexpr StepRow kStepRows[] = {
 
 const ReplyRow& replyRow(int code)
 {
-    const auto* row =
-        std::find_if(std::begin(kReplyRows), std::end(kReplyRows), [code](const ReplyRow& r) { return r.code == code; });
+    const auto* row = std::find_if(std::begin(kReplyRows), std::end(kReplyRows),
+                                   [code](const ReplyRow& r) { return r.code == code; });
     return row != std::end(kReplyRows) ? *row : kUnknownRow;
 }
 

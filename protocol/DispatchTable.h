@@ -8,13 +8,27 @@
 namespace protocol {
 
 // The cut of the body that a reply's consumer receives.
-enum class ReplyCut { None, Short, Four, Long, Body };
+enum class ReplyCut
+{
+    None,
+    Short,
+    Four,
+    Long,
+    Body
+};
 
 // How that cut is read.
-enum class ReplyConversion { None, Number, Flag, Text };
+enum class ReplyConversion
+{
+    None,
+    Number,
+    Flag,
+    Text
+};
 
 // One action per reply code that the program understands.
-enum class ReplyAction {
+enum class ReplyAction
+{
     Nothing,
     SerialNumber,
     Firmware,
@@ -82,8 +96,18 @@ struct ReplyRow
 // Every row of the catalogue, in code order (for tests and tools).
 [[nodiscard]] std::span<const ReplyRow> replyRows();
 
-enum class Chain { None, Readout, Status };
-enum class StepAction { Idle, SendQuery, FinishReadout };
+enum class Chain
+{
+    None,
+    Readout,
+    Status
+};
+enum class StepAction
+{
+    Idle,
+    SendQuery,
+    FinishReadout
+};
 
 // The step both chains rest on once the read-out has finished.
 inline constexpr int kStepIdle = 20;

@@ -18,7 +18,8 @@ TickAction decideTick(int id, bool replySeen, bool boxInsideByte)
     }
 }
 
-LinkState linkState(bool portOpen, bool startRunning, bool pollRunning, bool watchdogRunning, bool userCommand)
+LinkState linkState(bool portOpen, bool startRunning, bool pollRunning, bool watchdogRunning,
+                    bool userCommand)
 {
     if (!portOpen)
         return startRunning || pollRunning || watchdogRunning ? LinkState::Unknown : LinkState::Offline;

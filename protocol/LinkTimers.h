@@ -9,19 +9,20 @@ inline constexpr int TIMER_POLL = 1;
 inline constexpr int TIMER_WATCHDOG = 2;
 inline constexpr int TIMER_START = 5;
 
-inline constexpr int kStartDelayMs = 1200;    // once, after a successful connect
-inline constexpr int kFastPollMs = 500;       // from the start timer's tick
+inline constexpr int kStartDelayMs = 1200; // once, after a successful connect
+inline constexpr int kFastPollMs = 500;    // from the start timer's tick
 inline constexpr int kFastWatchdogMs = 800;
-inline constexpr int kSlowPollMs = 1800;      // after the first confirmed operator command
+inline constexpr int kSlowPollMs = 1800; // after the first confirmed operator command
 inline constexpr int kSlowWatchdogMs = 2300;
 
-enum class TickAction {
-    Ignore,        // not one of the link's timers
-    StartPolling,  // start poll and watchdog with the fast periods, stop the start timer
-    Poll,          // link lamp grey, send the first status query
-    KeepAlive,     // a reply came since the last look: clear the mark
-    Disconnect,    // the laser fell silent: disconnect as the operator would
-    HoldWatchdog,  // no byte can arrive while a box opened inside a byte's handling is shown
+enum class TickAction
+{
+    Ignore,       // not one of the link's timers
+    StartPolling, // start poll and watchdog with the fast periods, stop the start timer
+    Poll,         // link lamp grey, send the first status query
+    KeepAlive,    // a reply came since the last look: clear the mark
+    Disconnect,   // the laser fell silent: disconnect as the operator would
+    HoldWatchdog, // no byte can arrive while a box opened inside a byte's handling is shown
 };
 
 // What the tick of timer `id` does. `replySeen`: a reply completed since the last watchdog
@@ -30,7 +31,15 @@ enum class TickAction {
 [[nodiscard]] TickAction decideTick(int id, bool replySeen, bool boxInsideByte);
 
 // The link as the timers see it.
-enum class LinkState { Offline, Starting, Polling, Awaiting, Held, Unknown };
+enum class LinkState
+{
+    Offline,
+    Starting,
+    Polling,
+    Awaiting,
+    Held,
+    Unknown
+};
 
 [[nodiscard]] LinkState linkState(bool portOpen, bool startRunning, bool pollRunning, bool watchdogRunning,
                                   bool userCommand);

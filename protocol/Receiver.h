@@ -23,7 +23,12 @@ struct ReceiverState
     int nNextStep = 0;                    // pending chain step (see chainStep())
 };
 
-enum class FrameMark { None, Opened, Closed };
+enum class FrameMark
+{
+    None,
+    Opened,
+    Closed
+};
 
 struct ByteEffect
 {

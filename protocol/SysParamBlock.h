@@ -15,7 +15,17 @@ inline constexpr int kSysParamBlockLength = kSysParamCount * kSysParamDigits; //
 inline constexpr int kCutoffCount = 20;
 
 // Which panel member a block field belongs to; the cut-off table is one member with 20 entries.
-enum class SysParamTarget { PreSimmer, PreMark, PowMark, PowSimH, BoardTempH, PumpTempH, Cutoff, LaserBias };
+enum class SysParamTarget
+{
+    PreSimmer,
+    PreMark,
+    PowMark,
+    PowSimH,
+    BoardTempH,
+    PumpTempH,
+    Cutoff,
+    LaserBias
+};
 
 struct SysParamField
 {

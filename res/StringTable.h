@@ -132,12 +132,12 @@ enum class Str : int
     Disconnect,
     GuiClosed,
     GuiInitialized,
-    ConnectFailed,   // one text in both languages
+    ConnectFailed, // one text in both languages
     ConnectionLost,
-    RefusalBox,      // the "E" box; one text in both languages
-    AlarmsCleared,   // one text in both languages
-    GuideOn,         // one text in both languages
-    GuideOff,        // one text in both languages
+    RefusalBox,    // the "E" box; one text in both languages
+    AlarmsCleared, // one text in both languages
+    GuideOn,       // one text in both languages
+    GuideOff,      // one text in both languages
 
     Count // not a text: the number of rows
 };

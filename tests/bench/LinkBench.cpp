@@ -50,13 +50,15 @@ public:
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         handlingUs += us;
         if (wParam == '*') {
-            stepUs.push_back(us);
+            if (recordSteps)
+                stepUs.push_back(us);
             if (receiver::state().nNextStep == protocol::kStepIdle)
                 ++chainsEnded;
         }
         return result;
     }
 
+    bool recordSteps = false;   // off while CPU and memory are measured: the list would grow
     double handlingUs = 0;      // all byte handling since the last reset
     std::vector<double> stepUs; // handling of each completing "*": dispatch and the next query
     int chainsEnded = 0;
@@ -117,7 +119,8 @@ int fail(const char* what)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     int chains = 200;
     int cpuSecondsWanted = 0;
@@ -141,7 +144,8 @@ int main(int argc, char** argv)
     qobject_cast<QAbstractButton*>(panel.item(IDC_CONNECT))->click();
     if (!panel.m_bPortOpen)
         return fail("the simulator's line did not open");
-    if (!waitUntil([&] { return panel.itemText(IDC_FEEDBACK_PROMPT) == QStringLiteral("GUI初始化完成"); }, 15000))
+    if (!waitUntil([&] { return panel.itemText(IDC_FEEDBACK_PROMPT) == QStringLiteral("GUI初始化完成"); },
+                   15000))
         return fail("the read-out did not finish");
 
     if (cpuSecondsWanted > 0 || rssMinutes > 0) {
@@ -159,9 +163,9 @@ int main(int argc, char** argv)
         }
         if (cpuSecondsWanted > 0) {
             const double cpu = cpuSeconds() - cpuBefore;
-            std::printf("polling %d s: CPU %.2f s of %.1f s wall = %.2f %% of one core, link %s\n", seconds, cpu,
-                        static_cast<double>(wall.elapsed()) / 1000.0, 100.0 * cpu / (wall.elapsed() / 1000.0),
-                        panel.m_bConnected ? "up" : "DOWN");
+            std::printf("polling %d s: CPU %.2f s of %.1f s wall = %.2f %% of one core, link %s\n", seconds,
+                        cpu, static_cast<double>(wall.elapsed()) / 1000.0,
+                        100.0 * cpu / (wall.elapsed() / 1000.0), panel.m_bConnected ? "up" : "DOWN");
         }
         return panel.m_bConnected ? 0 : 1;
     }
@@ -172,7 +176,7 @@ int main(int argc, char** argv)
     fw::systemClock().killTimer(&panel, protocol::TIMER_WATCHDOG);
     std::vector<double> chainMs;
     std::vector<double> panelMsPerChain;
-    panel.stepUs.clear();
+    panel.recordSteps = true;
     for (int i = 0; i < chains; ++i) {
         const int ended = panel.chainsEnded;
         panel.handlingUs = 0;
@@ -183,15 +187,18 @@ int main(int argc, char** argv)
         chainMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         panelMsPerChain.push_back(panel.handlingUs / 1000.0);
     }
-    std::printf("status chain (9 requests and replies), %d chains over a pseudo-terminal, no reply delay:\n", chains);
+    std::printf("status chain (9 requests and replies), %d chains over a pseudo-terminal, no reply delay:\n",
+                chains);
     std::printf("  chain time        median %.3f ms  p90 %.3f ms  p99 %.3f ms  max %.3f ms\n",
                 percentile(chainMs, 0.5), percentile(chainMs, 0.9), percentile(chainMs, 0.99),
                 percentile(chainMs, 1.0));
-    std::printf("  panel per chain   median %.3f ms  p90 %.3f ms  p99 %.3f ms  (all byte handling; budget 2.2 ms)\n",
-                percentile(panelMsPerChain, 0.5), percentile(panelMsPerChain, 0.9),
-                percentile(panelMsPerChain, 0.99));
-    std::printf("  panel per step    median %.1f us  p90 %.1f us  p99 %.1f us  (reply dispatch and next query)\n",
-                percentile(panel.stepUs, 0.5), percentile(panel.stepUs, 0.9), percentile(panel.stepUs, 0.99));
+    std::printf(
+        "  panel per chain   median %.3f ms  p90 %.3f ms  p99 %.3f ms  (all byte handling; budget 2.2 ms)\n",
+        percentile(panelMsPerChain, 0.5), percentile(panelMsPerChain, 0.9),
+        percentile(panelMsPerChain, 0.99));
+    std::printf(
+        "  panel per step    median %.1f us  p90 %.1f us  p99 %.1f us  (reply dispatch and next query)\n",
+        percentile(panel.stepUs, 0.5), percentile(panel.stepUs, 0.9), percentile(panel.stepUs, 0.99));
     qobject_cast<QAbstractButton*>(panel.item(IDC_CONNECT))->click();
     return 0;
 }

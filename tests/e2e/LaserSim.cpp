@@ -28,7 +28,8 @@ bool LaserSim::start(const QStringList& extraArguments)
     m_process = std::make_unique<simtest::SimProcess>(arguments);
     QString line;
     if (!waitForLine(QStringLiteral("/"), kStartTimeoutMs, &line)) {
-        m_error = QStringLiteral("simulator printed no path: ") + QString::fromStdString(m_process->errorOutput());
+        m_error =
+            QStringLiteral("simulator printed no path: ") + QString::fromStdString(m_process->errorOutput());
         return false;
     }
     m_ptyPath = line;

@@ -66,7 +66,8 @@ protected:
     {
         clickConnect();
         ASSERT_EQ(dlg->m_bPortOpen, 1);
-        ASSERT_TRUE(waitFor([&] { return dlg->itemText(IDC_FEEDBACK_PROMPT) == QStringLiteral("GUI初始化完成"); }, 15s))
+        ASSERT_TRUE(waitFor(
+            [&] { return dlg->itemText(IDC_FEEDBACK_PROMPT) == QStringLiteral("GUI初始化完成"); }, 15s))
             << "feedback: " << dlg->itemText(IDC_FEEDBACK_PROMPT).toStdString();
     }
 
@@ -102,7 +103,8 @@ TEST_F(LinkEndToEnd, ConnectReadsTheLaserOutAndPollsItsStatus)
     for (std::size_t i = 1; i < polls.size(); ++i)
         EXPECT_GE(polls[i] - polls[i - 1], 450) << "poll " << i;
 
-    for (int id : {IDC_LIVE_POWER, IDC_LIVE_PULSE_WIDTH, IDC_LIVE_PRR, IDC_LIVE_PUMP_TEMP, IDC_LIVE_BOARD_TEMP})
+    for (int id :
+         {IDC_LIVE_POWER, IDC_LIVE_PULSE_WIDTH, IDC_LIVE_PRR, IDC_LIVE_PUMP_TEMP, IDC_LIVE_BOARD_TEMP})
         EXPECT_FALSE(dlg->itemText(id).isEmpty()) << id;
     EXPECT_EQ(dlg->m_bConnected, 1);
     EXPECT_EQ(boxes.count(), 0u);
@@ -129,7 +131,7 @@ TEST_F(LinkEndToEnd, HungUpLineGoesOfflineWithOneMessage)
     ASSERT_TRUE(sim.command(QStringLiteral("hangup"))) << sim.error().toStdString();
     ASSERT_TRUE(waitFor([&] { return dlg->m_bConnected == 0; }, 10s));
     waitFor([] { return false; }, 500ms); // whatever else the dead line would report
-    ASSERT_EQ(boxes.count(), 1u); // the port's own report of the loss is left to the panel
+    ASSERT_EQ(boxes.count(), 1u);         // the port's own report of the loss is left to the panel
     EXPECT_EQ(boxes.requests()[0].text, dlg->Text(res::Str::ConnectionLost));
     EXPECT_EQ(dlg->itemText(IDC_FEEDBACK_PROMPT), QStringLiteral("GUI关闭"));
     EXPECT_EQ(count("$88;*"), 1); // no second connect attempt

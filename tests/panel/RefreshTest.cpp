@@ -69,7 +69,8 @@ TEST_F(RefreshFixture, AChangedLampOrValueIsDrawnAgain)
     EXPECT_TRUE(lamp.contains(dlg->item(IDC_DB25_D0)));
     EXPECT_EQ(dlg->m_iconDb25[0].iconId(), IDI_GRAY);
 
-    const QSet<QObject*> value = paintsAfter([&] { dlg->setItemText(IDC_LIVE_BOARD_TEMP, QStringLiteral("29")); });
+    const QSet<QObject*> value =
+        paintsAfter([&] { dlg->setItemText(IDC_LIVE_BOARD_TEMP, QStringLiteral("29")); });
     EXPECT_TRUE(value.contains(dlg->item(IDC_LIVE_BOARD_TEMP)));
 }
 

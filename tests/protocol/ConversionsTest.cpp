@@ -47,7 +47,7 @@ TEST(Conversions, NumberReadsTheDecimalPrefix)
 TEST(Conversions, FlagIsSetOnlyByALeadingOne)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"1", true}, {"10", true}, {"1x", true}, {"0", false}, {"2", false},
+        {"1", true}, {"10", true},  {"1x", true}, {"0", false},  {"2", false},
         {"", false}, {" 1", false}, {"E", false}, {"01", false},
     };
     for (const auto& [cut, expected] : cases) {

@@ -37,8 +37,8 @@ TEST(Frames, TextCommandSendsTheTextUnchanged)
 TEST(Frames, ControlModeIsTwoDigitsWithLeadingZero)
 {
     const std::pair<int, std::optional<std::string>> cases[] = {
-        {0, "$31;00*"}, {5, "$31;05*"}, {9, "$31;09*"}, {10, "$31;10*"}, {15, "$31;15*"},
-        {16, std::nullopt}, {-1, std::nullopt}, {100, std::nullopt},
+        {0, "$31;00*"},  {5, "$31;05*"},     {9, "$31;09*"},     {10, "$31;10*"},
+        {15, "$31;15*"}, {16, std::nullopt}, {-1, std::nullopt}, {100, std::nullopt},
     };
     for (const auto& [mode, expected] : cases) {
         SCOPED_TRACE("mode " + std::to_string(mode));

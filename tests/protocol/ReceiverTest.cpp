@@ -62,7 +62,11 @@ TEST(Receiver, CutsOfTheLastCompletedBody)
         {"dollar mid-frame", "$12;4001$13;5*", 1, "13", "500", "5001", "5001", "13;5001"},
         // A frame without its "$" lands behind the previous body; position 0 is NUL.
         {"frame without dollar", "$12;1*13;45*", 2, "", "", "", "", ""},
-        {"NUL byte ends the cuts", std::string("$13;4\0" "5*", 8), 1, "13", "4", "4", "4", "13;4"},
+        {"NUL byte ends the cuts",
+         std::string("$13;4\0"
+                     "5*",
+                     8),
+         1, "13", "4", "4", "4", "13;4"},
         {"two frames back to back", "$12;255*$13;45*", 2, "13", "45", "45", "45", "13;45"},
     };
     for (const auto& c : cases) {

@@ -19,10 +19,10 @@ std::string pins(int value)
 TEST(StatusDecoders, Db25PinsShowTheBitsOfTheValue)
 {
     const std::pair<int, std::string> cases[] = {
-        {255, "11111111"}, {128, "10000000"}, {1, "00000001"}, {0, "00000000"},
-        {300, "10101100"}, // 256 + 44: D7 and bits 5, 3, 2
-        {170, "10101010"}, {127, "01111111"}, {256, "10000000"}, {999, "11100111"},
-        {-1, "00000000"},  {-255, "00000000"},
+        {255, "11111111"}, {128, "10000000"}, {1, "00000001"},
+        {0, "00000000"},   {300, "10101100"}, // 256 + 44: D7 and bits 5, 3, 2
+        {170, "10101010"}, {127, "01111111"}, {256, "10000000"},
+        {999, "11100111"}, {-1, "00000000"},  {-255, "00000000"},
     };
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE(value);
@@ -38,7 +38,7 @@ TEST(StatusDecoders, Db25PinsShowTheBitsOfTheValue)
 TEST(StatusDecoders, AlarmFlagsOnlyForTheCharacterOne)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"100001", "100001"}, {"1", "100000"}, {"", "000000"}, {"111111111", "111111"},
+        {"100001", "100001"}, {"1", "100000"},      {"", "000000"},        {"111111111", "111111"},
         {"2E1x01", "001001"}, {"000000", "000000"}, {"0000001", "000000"},
     };
     for (const auto& [payload, expected] : cases) {

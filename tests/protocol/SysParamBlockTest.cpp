@@ -58,10 +58,9 @@ TEST(SysParamBlock, ShortBodyLeavesMissingFieldsAtZero)
         for (int k = 0; k < kSysParamCount; ++k) {
             const std::size_t start = 3u * static_cast<std::size_t>(k + 1);
             const std::size_t have = length > start ? length - start : 0;
-            const int expected = have >= 3 ? values[static_cast<std::size_t>(k)]
-                                 : have == 0
-                                     ? 0
-                                     : protocol::toNumber(full.substr(start, have)); // partial field
+            const int expected = have >= 3   ? values[static_cast<std::size_t>(k)]
+                                 : have == 0 ? 0
+                                             : protocol::toNumber(full.substr(start, have)); // partial field
             EXPECT_EQ(read[static_cast<std::size_t>(k)], expected) << "field " << k + 1;
         }
     }
@@ -124,8 +123,8 @@ TEST(SysParamBlock, WriteFrameRefusesMalformedBlockOrToken)
 TEST(SysParamBlock, WriteTokenComesFromTheSettingWithItsDefault)
 {
     const std::pair<const char*, std::string> cases[] = {
-        {nullptr, "QX66"}, {"AB12", "AB12"}, {"zz_9", "zz_9"}, {"AB1", "QX66"},
-        {"AB123", "QX66"}, {"A*12", "QX66"}, {"A;12", "QX66"}, {"A 12", "QX66"}, {"", "QX66"},
+        {nullptr, "QX66"}, {"AB12", "AB12"}, {"zz_9", "zz_9"}, {"AB1", "QX66"}, {"AB123", "QX66"},
+        {"A*12", "QX66"},  {"A;12", "QX66"}, {"A 12", "QX66"}, {"", "QX66"},
     };
     for (const auto& [setting, expected] : cases) {
         SCOPED_TRACE(setting ? setting : "(unset)");

@@ -53,7 +53,8 @@ TEST_F(LinkFixture, FailedConnectShowsOneBoxAndStaysIdleReadyToTryAgain)
     ::setenv("TRELMO_COM1", "/dev/trelmo-no-such-port", 1);
     click(IDC_CONNECT);
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.requests()[0].text, QStringLiteral("Can't establish connection .Check com port and derive"));
+    EXPECT_EQ(boxes.requests()[0].text,
+              QStringLiteral("Can't establish connection .Check com port and derive"));
     EXPECT_EQ(boxes.requests()[0].buttons, fw::BoxButtons::Ok);
     EXPECT_EQ(text(IDC_CONNECT), QStringLiteral("连接"));
     EXPECT_EQ(dlg->m_bConnected, 0);

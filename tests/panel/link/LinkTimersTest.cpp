@@ -61,8 +61,8 @@ TEST_F(LinkFixture, WatchdogTripsOneToTwoPeriodsAfterTheLastReply)
         bool slow;
         int replyAtMs; // after polling started
     };
-    const Case cases[] = {{false, 1},   {false, 250},  {false, 799},  {false, 800},  {false, 1333},
-                          {true, 1},    {true, 1000},  {true, 2299},  {true, 2300},  {true, 3001}};
+    const Case cases[] = {{false, 1}, {false, 250}, {false, 799}, {false, 800}, {false, 1333},
+                          {true, 1},  {true, 1000}, {true, 2299}, {true, 2300}, {true, 3001}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.slow ? "slow" : "fast") << " reply at " << c.replyAtMs);
         connectAndPoll();

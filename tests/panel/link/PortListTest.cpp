@@ -28,8 +28,14 @@ TEST(PortList, FixedPortsFirstThenUsbAdaptersThenTheRest)
     };
     const auto items = ports::portItems(found, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"});
     const std::vector<std::string> expected = {
-        "COM1", "COM2", "COM3", "COM4", "/dev/ttyACM0 (Pico, Raspberry Pi)", "/dev/ttyUSB1 (FT232R USB UART, FTDI)",
-        "/dev/ttyAMA0", "/dev/ttyS7",
+        "COM1",
+        "COM2",
+        "COM3",
+        "COM4",
+        "/dev/ttyACM0 (Pico, Raspberry Pi)",
+        "/dev/ttyUSB1 (FT232R USB UART, FTDI)",
+        "/dev/ttyAMA0",
+        "/dev/ttyS7",
     };
     EXPECT_EQ(texts(items), expected);
     EXPECT_EQ(items[5].device, "/dev/ttyUSB1");
@@ -51,7 +57,7 @@ TEST(PortList, ChoiceFollowsTheSelectionOrTheTypedText)
         {0, "COM1", 1, ""},
         {3, "COM4", 4, ""},
         {4, "/dev/ttyUSB0 (USB adapter)", 5, "/dev/ttyUSB0"},
-        {0, "/dev/pts/7", 6, "/dev/pts/7"},          // typed over a selection
+        {0, "/dev/pts/7", 6, "/dev/pts/7"}, // typed over a selection
         {-1, "  /dev/serial/by-id/x  ", 6, "/dev/serial/by-id/x"},
         {-1, "com3", 3, ""},
         {-1, "/dev/ttyUSB0", 5, "/dev/ttyUSB0"},

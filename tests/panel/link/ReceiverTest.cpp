@@ -49,7 +49,7 @@ TEST_F(LinkFixture, PinRepliesSetTheirLamps)
 {
     connectAndPoll();
     const LampCase cases[] = {
-        {"14;1", IDC_DB25_MO, IDI_GREEN}, {"14;0", IDC_DB25_MO, IDI_GRAY}, {"14;", IDC_DB25_MO, IDI_GRAY},
+        {"14;1", IDC_DB25_MO, IDI_GREEN},  {"14;0", IDC_DB25_MO, IDI_GRAY},  {"14;", IDC_DB25_MO, IDI_GRAY},
         {"14;10", IDC_DB25_MO, IDI_GREEN}, {"15;1", IDC_DB25_PA, IDI_GREEN}, {"15;2", IDC_DB25_PA, IDI_GRAY},
     };
     for (const LampCase& c : cases) {
@@ -62,8 +62,9 @@ TEST_F(LinkFixture, PinRepliesSetTheirLamps)
 TEST_F(LinkFixture, PaLampLocksTheDefaultAndModeControls)
 {
     connectAndPoll();
-    const int group[] = {IDC_DEF_SIMMER, IDC_DEF_PULSE, IDC_DEF_PRR, IDC_EXT_PRR, IDC_SELECT_ALL, IDC_GUI_POWER,
-                         IDC_GUI_PULSE_WIDTH, IDC_GUI_PRR, IDC_GUI_EMISSION, IDC_PIN9, IDC_PIN23};
+    const int group[] = {IDC_DEF_SIMMER, IDC_DEF_PULSE,       IDC_DEF_PRR, IDC_EXT_PRR,      IDC_SELECT_ALL,
+                         IDC_GUI_POWER,  IDC_GUI_PULSE_WIDTH, IDC_GUI_PRR, IDC_GUI_EMISSION, IDC_PIN9,
+                         IDC_PIN23};
     reply("15;0");
     for (int id : group)
         EXPECT_TRUE(dlg->isItemEnabled(id)) << id;
@@ -135,9 +136,10 @@ struct ReadoutStep
 };
 
 const ReadoutStep kReadout[] = {
-    {"10;SN-000123", "$11;*"}, {"11;V2.05", "$19;*"}, {"19;010203040506", "$21;*"}, {"21;030", "$22;*"},
-    {"22;255", "$23;*"},       {"23;4000", "$24;*"},  {"24;100", "$25;*"},          {"25;1", "$36;*"},
-    {"36;0", "$41;*"},         {"41;12", "$42;*"},    {"42;7", "$26;*"},            {"26;15", ""},
+    {"10;SN-000123", "$11;*"}, {"11;V2.05", "$19;*"}, {"19;010203040506", "$21;*"},
+    {"21;030", "$22;*"},       {"22;255", "$23;*"},   {"23;4000", "$24;*"},
+    {"24;100", "$25;*"},       {"25;1", "$36;*"},     {"36;0", "$41;*"},
+    {"41;12", "$42;*"},        {"42;7", "$26;*"},     {"26;15", ""},
 };
 
 std::string blockBody()
@@ -145,7 +147,7 @@ std::string blockBody()
     protocol::SysParamValues values{};
     for (std::size_t k = 0; k < values.size(); ++k)
         values[k] = static_cast<int>(k) + 1;
-    values[1] = 95;  // first-stage mark value
+    values[1] = 95;   // first-stage mark value
     values[26] = 321; // cut-off entry 19, the field the laser echoes after a write
     return "88;" + protocol::formatSysParamBlock(values).value();
 }
@@ -171,12 +173,14 @@ TEST_F(LinkFixture, ReadoutRunsThroughTheChainAndOpensThePanel)
             reply(step.body);
             EXPECT_EQ(lastSent(), step.next);
         }
-        EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), QString::fromUtf8(english ? "GUI initialized" : "GUI初始化完成"));
+        EXPECT_EQ(text(IDC_FEEDBACK_PROMPT),
+                  QString::fromUtf8(english ? "GUI initialized" : "GUI初始化完成"));
         const std::pair<int, const char*> shown[] = {
-            {IDC_SN, "SN-000123"}, {IDC_FIRMWARE, "11;V2.05"}, {IDC_ALARM_COUNT_0, "1"}, {IDC_ALARM_COUNT_5, "6"},
-            {IDC_DEF_SIMMER, "30"}, {IDC_SIMMER_MAX, "255"},    {IDC_DEF_PRR, "4000"},   {IDC_DEF_PULSE, "100"},
-            {IDC_SLOPE, "12"},      {IDC_INTERCEPT, "7"},       {IDC_PRE_SIMMER, "1"},   {IDC_PRE_MARK, "95"},
-            {IDC_CUTOFF_0, "7"},    {IDC_LASER_BIAS, "23"},     {IDC_CUTOFF_19, "321"},
+            {IDC_SN, "SN-000123"},    {IDC_FIRMWARE, "11;V2.05"}, {IDC_ALARM_COUNT_0, "1"},
+            {IDC_ALARM_COUNT_5, "6"}, {IDC_DEF_SIMMER, "30"},     {IDC_SIMMER_MAX, "255"},
+            {IDC_DEF_PRR, "4000"},    {IDC_DEF_PULSE, "100"},     {IDC_SLOPE, "12"},
+            {IDC_INTERCEPT, "7"},     {IDC_PRE_SIMMER, "1"},      {IDC_PRE_MARK, "95"},
+            {IDC_CUTOFF_0, "7"},      {IDC_LASER_BIAS, "23"},     {IDC_CUTOFF_19, "321"},
         };
         for (const auto& [id, value] : shown)
             EXPECT_EQ(text(id), QString::fromUtf8(value)) << id;
@@ -239,7 +243,8 @@ TEST_F(LinkFixture, ConfirmationsClearThePendingCommandAndResumeTheChain)
 {
     const ConfirmCase cases[] = {
         // The replies the receiver confirms itself (the compared echoes belong to the commands).
-        {"27;55", "55"}, {"44;", "报警已清零"}, {"45;1", "Guide ON"}, {"45;0", "Guide OFF"}, {"55;SN-9", "SN-9"},
+        {"27;55", "55"},       {"44;", "报警已清零"}, {"45;1", "Guide ON"},
+        {"45;0", "Guide OFF"}, {"55;SN-9", "SN-9"},
     };
     for (const ConfirmCase& c : cases) {
         SCOPED_TRACE(c.body);

@@ -15,8 +15,8 @@ TEST_F(LinkFixture, Db25LampsShowTheReportedPins)
     connectAndPoll();
     // The lit pins, D7 first.
     const std::pair<const char*, const char*> cases[] = {
-        {"12;255", "11111111"}, {"12;128", "10000000"}, {"12;1", "00000001"},
-        {"12;300", "10101100"}, {"12;0", "00000000"},   {"12;-5", "00000000"}, {"12;abc", "00000000"},
+        {"12;255", "11111111"}, {"12;128", "10000000"}, {"12;1", "00000001"},   {"12;300", "10101100"},
+        {"12;0", "00000000"},   {"12;-5", "00000000"},  {"12;abc", "00000000"},
     };
     for (const auto& [body, lit] : cases) {
         SCOPED_TRACE(body);
@@ -30,8 +30,8 @@ TEST_F(LinkFixture, AlarmLampsShowTheReportedFlags)
 {
     connectAndPoll();
     const std::pair<const char*, const char*> cases[] = {
-        {"18;100001", "100001"}, {"18;1", "100000"}, {"18;111111", "111111"}, {"18;", "000000"},
-        {"18;0E1201", "001001"},
+        {"18;100001", "100001"}, {"18;1", "100000"},      {"18;111111", "111111"},
+        {"18;", "000000"},       {"18;0E1201", "001001"},
     };
     for (const auto& [body, lit] : cases) {
         SCOPED_TRACE(body);
