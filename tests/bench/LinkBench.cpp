@@ -13,10 +13,10 @@
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 #include "serial/SerialMessages.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -34,6 +34,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using testing_support::waitFor;
 
 // The panel with its byte handling timed: every WM_SERIAL_CHAR from entry to return.
 class TimedPanel final : public CTrelmoDlg
@@ -64,15 +66,8 @@ public:
     int chainsEnded = 0;
 };
 
-bool waitUntil(const std::function<bool()>& done, int boundMs)
-{
-    const QDeadlineTimer deadline(boundMs);
-    fw::waitWhileDispatching([&] { return done() || deadline.hasExpired(); });
-    return done();
-}
-
 // Runs the window thread's event loop for a while as the program's own loop runs it: woken only by
-// its events and timers. (waitUntil wakes every millisecond to check its condition, which would
+// its events and timers. (waitFor wakes every millisecond to check its condition, which would
 // count the bench's own polling as the panel's.)
 void runEventLoopFor(int ms)
 {
@@ -144,8 +139,7 @@ int main(int argc, char** argv)
     qobject_cast<QAbstractButton*>(panel.item(IDC_CONNECT))->click();
     if (!panel.m_bPortOpen)
         return fail("the simulator's line did not open");
-    if (!waitUntil([&] { return panel.itemText(IDC_FEEDBACK_PROMPT) == QStringLiteral("GUI初始化完成"); },
-                   15000))
+    if (!waitFor([&] { return panel.itemText(IDC_FEEDBACK_PROMPT) == QStringLiteral("GUI初始化完成"); }, 15s))
         return fail("the read-out did not finish");
 
     if (cpuSecondsWanted > 0 || rssMinutes > 0) {
@@ -182,7 +176,7 @@ int main(int argc, char** argv)
         panel.handlingUs = 0;
         const auto start = Clock::now();
         panel.OnTimer(protocol::TIMER_POLL);
-        if (!waitUntil([&] { return panel.chainsEnded > ended; }, 5000))
+        if (!waitFor([&] { return panel.chainsEnded > ended; }, 5s))
             return fail("a status chain did not finish");
         chainMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         panelMsPerChain.push_back(panel.handlingUs / 1000.0);

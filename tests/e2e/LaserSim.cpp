@@ -1,8 +1,6 @@
 #include "LaserSim.h"
 
-#include "fw/WindowThread.h"
-
-#include <QDeadlineTimer>
+#include "support/WaitFor.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -65,21 +63,22 @@ bool LaserSim::waitForLine(const QString& prefix, int timeoutMs, QString* line)
 {
     // The window thread keeps dispatching while it waits: the panel's port delivers its bytes
     // through the event loop.
-    const QDeadlineTimer deadline(timeoutMs);
     bool found = false;
-    fw::waitWhileDispatching([&] {
-        while (!found) {
-            const std::optional<std::string> next = m_process->takeLine();
-            if (!next)
-                break;
-            const QString text = QString::fromStdString(*next).trimmed();
-            if (text.startsWith(prefix)) {
-                found = true;
-                if (line)
-                    *line = text;
+    testing_support::waitFor(
+        [&] {
+            while (!found) {
+                const std::optional<std::string> next = m_process->takeLine();
+                if (!next)
+                    break;
+                const QString text = QString::fromStdString(*next).trimmed();
+                if (text.startsWith(prefix)) {
+                    found = true;
+                    if (line)
+                        *line = text;
+                }
             }
-        }
-        return found || deadline.hasExpired() || !m_process->running();
-    });
+            return found || !m_process->running();
+        },
+        std::chrono::milliseconds(timeoutMs));
     return found;
 }
