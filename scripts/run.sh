@@ -12,26 +12,11 @@ cmake --build --preset default
 build=build/default
 out=build/run
 mkdir -p "$out"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+source scripts/lib/sim-and-display.sh
+trap stop_started EXIT
 
-# The simulator prints its pseudo-terminal first; --link keeps a stable name for it.
-sim="$build/sim/trelmo-laser-sim"
-if [[ -x "$sim" ]]; then
-  rm -f "$out/laser"
-  "$sim" --link "$out/laser" >"$out/sim.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do
-    [[ -e "$out/laser" ]] && break
-    sleep 0.1
-  done
-  export TRELMO_COM1="$PWD/$out/laser"
+if [[ -x "$build/sim/trelmo-laser-sim" ]]; then
+  start_simulator "$build" "$out"
   export TRELMO_CONNECT_AT_START=1
   echo "run: laser simulator on $(head -n 1 "$out/sim.log"), COM1 -> $TRELMO_COM1"
 else
@@ -44,14 +29,7 @@ if [[ -n "${DISPLAY:-}" ]]; then
 fi
 
 # Headless: a virtual display of our own.
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-  xdpyinfo -display "$display" >/dev/null 2>&1 && break
-  sleep 0.1
-done
-export DISPLAY="$display"
+start_display "$out"
 
 "$build/app/trelmo" >"$out/panel.log" 2>&1 &
 pids+=($!)
@@ -66,5 +44,5 @@ done
 sleep 5
 
 shot="$PWD/$out/panel.png"
-xwd -root -display "$display" -silent | convert xwd:- -trim +repage "png:$shot"
+xwd -root -display "$DISPLAY" -silent | convert xwd:- -trim +repage "png:$shot"
 echo "run: screenshot written to $shot"

@@ -10,25 +10,13 @@ cd "$(dirname "$0")/../.."
 seconds="${1:-60}"
 build=build/default
 work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source scripts/lib/sim-and-display.sh
+trap 'stop_started; rm -rf "$work"' EXIT
 
-"$build/sim/trelmo-laser-sim" --link "$work/laser" >"$work/sim.log" 2>&1 &
-pids+=($!)
-display=":$((200 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [[ -e "$work/laser" ]] && xdpyinfo -display "$display" >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_simulator "$build" "$work"
+start_display "$work"
 
-DISPLAY="$display" TRELMO_COM1="$work/laser" TRELMO_CONNECT_AT_START=1 "$build/app/trelmo" >"$work/panel.log" 2>&1 &
+TRELMO_CONNECT_AT_START=1 "$build/app/trelmo" >"$work/panel.log" 2>&1 &
 panel=$!
 pids+=($panel)
 sleep 5 # start-up, connect and the read-out (about 1.2 s) are not part of the figure
