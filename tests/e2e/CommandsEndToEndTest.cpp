@@ -1,11 +1,17 @@
 // Operator commands end to end: the panel on real widgets, the real port object on a pseudo-
-// terminal and the laser simulator at the far end, on real time. Every wait is bounded.
+// terminal and the laser simulator at the far end. Bytes travel on real time; the panel's own
+// timers (start, poll, watchdog, reply watch) run on a clock the test moves, so a check that
+// polling goes on after a command costs two status chains, not two 1800 ms poll periods.
+// Every wait is bounded.
 #include "LaserSim.h"
 
 #include "fw/ScriptedMessageBoxes.h"
+#include "fw/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "panel/commands/AccessCodes.h"
+#include "protocol/DispatchTable.h"
+#include "protocol/LinkTimers.h"
 #include "res/resource.h"
 #include "support/WaitFor.h"
 
@@ -37,8 +43,13 @@ protected:
         ::setenv(commands::kServiceCodeSetting, "e2e-Svc,1", 1);
         ::setenv(commands::kCalibrationCodeSetting, "8642", 1);
         receiver::resetState();
-        dlg = std::make_unique<CTrelmoDlg>(fw::systemClock(), boxes);
+        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
+        // The pause before a command that meets a half-received reply lets the line run on, as
+        // the program's pause does.
+        clock.setPauseHook([this](int ms) {
+            waitFor([&] { return dlg->m_bFrameOpen == 0; }, std::chrono::milliseconds(ms));
+        });
         dlg->create();
     }
 
@@ -67,12 +78,15 @@ protected:
         }
         dlg->setItemText(id, QString::fromUtf8(text));
     }
+    // Connects, waits for the end of the read-out and lets the start timer begin polling.
     void connectAndRead()
     {
         click(IDC_CONNECT);
         ASSERT_EQ(dlg->m_bPortOpen, 1);
         ASSERT_TRUE(waitFor([&] { return feedback() == QStringLiteral("GUI初始化完成"); }, 15s))
             << "feedback: " << feedback().toStdString();
+        clock.advance(protocol::kStartDelayMs);
+        ASSERT_TRUE(pollOnce());
     }
     // Makes a GUI-control box checked (sending and confirming the mode when it was not).
     void checkModeBox(int id)
@@ -92,12 +106,26 @@ protected:
     {
         return std::count(sent.begin(), sent.end(), frame);
     }
-    [[nodiscard]] bool pollingRuns()
+    // Moves the panel's clock tick by tick up to its next poll and waits until that poll's status
+    // chain has run through to its last reply. A watchdog tick on the way trips exactly as it
+    // would on real time if no reply had come since the one before.
+    [[nodiscard]] bool pollOnce()
     {
         const long polls = count("$12;*");
-        return waitFor([&] { return count("$12;*") >= polls + 2; }, 10s);
+        const long chainEnds = count("$37;*");
+        while (count("$12;*") == polls)
+            if (dlg->m_bConnected == 0 || !clock.advanceToNextTick())
+                return false;
+        return waitFor(
+            [&] {
+                return count("$37;*") > chainEnds && receiver::state().nNextStep == protocol::kStepIdle &&
+                       dlg->m_bFrameOpen == 0;
+            },
+            10s);
     }
+    [[nodiscard]] bool pollingRuns() { return pollOnce() && pollOnce(); }
 
+    fw::VirtualClock clock;
     LaserSim sim;
     fw::ScriptedMessageBoxes boxes;
     std::unique_ptr<CTrelmoDlg> dlg;

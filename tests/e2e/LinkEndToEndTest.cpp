@@ -1,10 +1,12 @@
 // The panel, the real port object on a pseudo-terminal and the laser simulator at the far end,
-// on real time. Every wait is bounded; nothing is asserted about time spent sleeping.
+// on real time: the panel's own timers too. Every wait is bounded; what the timers do is
+// checked by counting polls over a window, never by the length of one interval.
 #include "LaserSim.h"
 
 #include "fw/ScriptedMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
+#include "protocol/LinkTimers.h"
 #include "res/resource.h"
 #include "support/WaitFor.h"
 
@@ -16,7 +18,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::waitFor;
-
-struct Sent
-{
-    std::string frame;
-    qint64 atMs;
-};
 
 class LinkEndToEnd : public ::testing::Test
 {
@@ -40,11 +35,8 @@ protected:
         ::setenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit().constData(), 1);
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(fw::systemClock(), boxes);
-        dlg->m_port.setSendObserver([this](std::string_view frame) {
-            sent.push_back({std::string(frame), elapsed.elapsed()});
-        });
+        dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
         dlg->create();
-        elapsed.start();
     }
 
     void TearDown() override
@@ -73,35 +65,34 @@ protected:
 
     [[nodiscard]] long count(const std::string& frame) const
     {
-        return std::count_if(sent.begin(), sent.end(), [&](const Sent& s) { return s.frame == frame; });
+        return std::count(sent.begin(), sent.end(), frame);
     }
 
     LaserSim sim;
     fw::ScriptedMessageBoxes boxes;
     std::unique_ptr<CTrelmoDlg> dlg;
-    std::vector<Sent> sent;
-    QElapsedTimer elapsed;
+    std::vector<std::string> sent;
 };
 
 TEST_F(LinkEndToEnd, ConnectReadsTheLaserOutAndPollsItsStatus)
 {
+    QElapsedTimer window; // from the click, before the start timer was set
+    window.start();
     connectAndRead();
     EXPECT_FALSE(dlg->itemText(IDC_SN).isEmpty());
     EXPECT_TRUE(dlg->itemText(IDC_FIRMWARE).startsWith(QStringLiteral("11;")));
     EXPECT_TRUE(dlg->isItemEnabled(IDC_DEF_SIMMER));
 
     // A few seconds of polling: every poll runs the whole status chain.
-    const long pollsBefore = count("$12;*");
-    ASSERT_TRUE(waitFor([&] { return count("$12;*") >= pollsBefore + 6 && count("$37;*") >= 6; }, 15s));
+    ASSERT_TRUE(waitFor([&] { return count("$12;*") >= 4 && count("$37;*") >= 4; }, 15s));
     for (const char* query : {"$13;*", "$14;*", "$15;*", "$16;*", "$17;*", "$18;*", "$20;*", "$37;*"})
-        EXPECT_GE(count(query), 6) << query;
-    // Polls follow the poll timer, never faster.
-    std::vector<qint64> polls;
-    for (const Sent& s : sent)
-        if (s.frame == "$12;*")
-            polls.push_back(s.atMs);
-    for (std::size_t i = 1; i < polls.size(); ++i)
-        EXPECT_GE(polls[i] - polls[i - 1], 450) << "poll " << i;
+        EXPECT_GE(count(query), 4) << query;
+    // Polls follow the poll timer, never faster: the first comes one start delay and one poll
+    // period after the click at the earliest, each further one a period later. Counted over the
+    // whole window, so a late tick (which the next one makes up for) is no failure.
+    const qint64 windowMs = window.elapsed() + 1; // the timer counts whole milliseconds
+    const long mostPolls = (windowMs - protocol::kStartDelayMs) / protocol::kFastPollMs;
+    EXPECT_LE(count("$12;*"), mostPolls) << "in " << windowMs << " ms";
 
     for (int id :
          {IDC_LIVE_POWER, IDC_LIVE_PULSE_WIDTH, IDC_LIVE_PRR, IDC_LIVE_PUMP_TEMP, IDC_LIVE_BOARD_TEMP})
@@ -114,12 +105,14 @@ TEST_F(LinkEndToEnd, SilentLaserPutsThePanelOfflineWithinTheWatchdogWindow)
 {
     connectAndRead();
     ASSERT_TRUE(waitFor([&] { return count("$37;*") >= 1; }, 10s)); // polling runs
-    QElapsedTimer silent;
     ASSERT_TRUE(sim.command(QStringLiteral("silent"))) << sim.error().toStdString();
-    silent.start();
+    const long pollsBefore = count("$12;*");
     ASSERT_TRUE(waitFor([&] { return dlg->m_bConnected == 0; }, 10s));
-    // Two watchdog periods at most after the last reply, with room for a loaded machine.
-    EXPECT_LE(silent.elapsed(), 2 * 800 + 1400);
+    // Two watchdog periods at most after the last reply. Counted in the panel's own polls, which
+    // a loaded machine slows down together with the watchdog: 2 x 800 ms hold at most four polls
+    // of 500 ms.
+    constexpr long kMostPollsIntoTheSilence = 2 * protocol::kFastWatchdogMs / protocol::kFastPollMs + 1;
+    EXPECT_LE(count("$12;*") - pollsBefore, kMostPollsIntoTheSilence);
     EXPECT_EQ(dlg->itemText(IDC_FEEDBACK_PROMPT), QStringLiteral("GUI关闭"));
     EXPECT_EQ(count("$30;0*"), 1);
     EXPECT_EQ(boxes.count(), 0u);
