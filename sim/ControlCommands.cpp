@@ -30,9 +30,10 @@ constexpr ControlCommandHelp kCommands[] = {
     {"hangup", "[REOPEN_MS]",
      "hang up the line at the next request (close it); reopen after REOPEN_MS and print the new path", false},
     {"unplug", "[REOPEN_MS]", "hang up the line at once, as a pulled adapter; reopen after REOPEN_MS", false},
+    {"plug", "", "open a line that was hung up or unplugged again now, and print its new path", false},
     {"set", "db25 N | mo 0|1 | pa 0|1 | alarm 1-6 0|1 | emission 0|1 | power N",
      "set an input of the laser: DB25 D7-D0, MO, PA, an alarm, external emission or power", true},
-    {"reset", "", "end every fault", false},
+    {"reset", "", "end every fault; a line that was hung up or unplugged is opened again", false},
 };
 
 constexpr int kMaxDelayMs = 600'000;
@@ -186,13 +187,17 @@ std::string applyControl(std::string_view line, Faults& faults, LaserState& lase
         faults.silentRequests = *n;
         return {};
     }
-    if (name == "talk" || name == "reset") {
+    if (name == "talk" || name == "reset" || name == "plug") {
         if (!args.empty())
             return usage(name);
         if (name == "reset")
             faults = Faults{};
-        faults.silentForever = false;
-        faults.silentRequests = 0;
+        if (name == "talk") {
+            faults.silentForever = false;
+            faults.silentRequests = 0;
+        }
+        // Plugging the line back in is all the line's owner can do about a line that is down.
+        faults.plugNow = name != "talk";
         return {};
     }
     if (name == "drop")

@@ -50,6 +50,8 @@ public:
     std::optional<ArmedFault> hangup;
     // Hang up at once (the line's owner carries it out); holds the reopen delay, -1 stays down.
     std::optional<int> unplugNow;
+    // Open a hung-up line again at once (the line's owner carries it out; an open line stays).
+    bool plugNow = false;
 
     // Uses up one firing of the fault of `code` in `table`, if one is set; returns it.
     static std::optional<CountedFault> take(std::map<int, CountedFault>& table, int code);

@@ -2,6 +2,7 @@
 
 #include "ControlCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim {
@@ -40,19 +41,31 @@ std::string_view payloadOf(std::string_view frame)
 
 } // namespace
 
-std::string traceText(std::string_view bytes)
+std::string traceText(std::string_view bytes, std::string_view writeToken, bool maskTokenField)
 {
-    std::string text;
-    std::size_t i = 0;
-    if (const std::size_t comma = bytes.find(',');
-        bytes.starts_with("$66;") && comma != std::string_view::npos) {
-        text = "$66;<token>";
-        i = comma;
+    constexpr std::string_view kMask = "<token>";
+    std::string shown(bytes);
+    // The token field of every code-66 request, even one with another separator or no comma.
+    for (std::size_t at = maskTokenField ? shown.find("$66") : std::string::npos; at != std::string::npos;
+         at = shown.find("$66", at + 1)) {
+        std::size_t begin = at + 3;
+        if (begin < shown.size() && shown[begin] == ';')
+            ++begin;
+        const std::size_t end = std::min(shown.find_first_of(",*$", begin), shown.size());
+        if (end > begin)
+            shown.replace(begin, end - begin, kMask);
     }
-    for (; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
+    // The token anywhere else: in a frame that is no code-66 frame, a reply, a control line.
+    if (!writeToken.empty()) {
+        for (std::size_t at = shown.find(writeToken); at != std::string::npos;
+             at = shown.find(writeToken, at + kMask.size()))
+            shown.replace(at, writeToken.size(), kMask);
+    }
+    std::string text;
+    for (const char byte : shown) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x20 && c < 0x7F && c != '\\') {
-            text.push_back(static_cast<char>(c));
+            text.push_back(byte);
         } else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
@@ -62,7 +75,20 @@ std::string traceText(std::string_view bytes)
     return text;
 }
 
-Responder::Responder(const Clock& clock, std::string writeToken) : m_model(clock, std::move(writeToken)) {}
+Responder::Responder(const Clock& clock, std::string writeToken)
+    : m_writeToken(writeToken), m_model(clock, std::move(writeToken))
+{
+}
+
+std::string Responder::tracedRequest(std::string_view bytes) const
+{
+    return traceText(bytes, m_writeToken, true);
+}
+
+std::string Responder::tracedReply(std::string_view bytes) const
+{
+    return traceText(bytes, m_writeToken, false);
+}
 
 std::string Responder::control(std::string_view line)
 {
@@ -80,10 +106,10 @@ void Responder::receive(std::string_view bytes, Response& out)
             answer(result.request, result.body, out);
             break;
         case FrameAssembler::Outcome::Malformed:
-            out.trace.push_back("<- $" + traceText(result.body) + "* (malformed, no reply)");
+            out.trace.push_back("<- " + tracedRequest("$" + result.body + "*") + " (malformed, no reply)");
             break;
         case FrameAssembler::Outcome::Overlong:
-            out.trace.push_back("<- $" + traceText(result.body) + "... (too long, dropped)");
+            out.trace.push_back("<- " + tracedRequest("$" + result.body) + "... (too long, dropped)");
             break;
         }
     }
@@ -92,7 +118,7 @@ void Responder::receive(std::string_view bytes, Response& out)
 void Responder::answer(const Request& request, const std::string& body, Response& out)
 {
     const int code = request.code;
-    out.trace.push_back("<- " + traceText("$" + body + "*"));
+    out.trace.push_back("<- " + tracedRequest("$" + body + "*"));
 
     if (m_faults.silentForever || m_faults.silentRequests > 0) {
         if (m_faults.silentRequests > 0)
@@ -164,7 +190,9 @@ void Responder::answer(const Request& request, const std::string& body, Response
             for (std::size_t k = 0; k < whole.size(); ++k) {
                 bytes.push_back(Action::write(due, std::string(1, whole[k])));
                 if (k == 0)
-                    bytes.back().traceAs = traceText(whole) + " (byte by byte)";
+                    bytes.back().traceAs = tracedReply(whole) + " (byte by byte)";
+                else if (k + 1 == whole.size())
+                    bytes.back().traceAs = tracedReply(whole) + " (last byte)";
                 else
                     bytes.back().untraced = true;
                 due += gap;

@@ -26,7 +26,7 @@ struct Action
     std::string bytes;        // Write: what goes on the line
     int reopenMs = -1;        // HangUp: reopen after this long; -1 stays down
     // Write: what the trace shows for it; empty shows `bytes`. A reply sent byte by byte is
-    // traced once, whole, with its first byte; its other bytes are not traced.
+    // traced whole with its first byte and again with its last; the bytes between are not.
     std::string traceAs;
     bool untraced = false;
 
@@ -66,18 +66,28 @@ public:
 
     LaserModel& model() { return m_model; }
     Faults& faults() { return m_faults; }
+    // Received bytes fit for the trace: the token field of a code-66 request and this laser's
+    // write token wherever it stands are hidden.
+    [[nodiscard]] std::string tracedRequest(std::string_view bytes) const;
+    // What the laser sends (or a control line) fit for the trace: its write token hidden.
+    [[nodiscard]] std::string tracedReply(std::string_view bytes) const;
 
 private:
     void answer(const Request& request, const std::string& body, Response& out);
 
+    std::string m_writeToken;
     LaserModel m_model;
     Faults m_faults;
     FrameAssembler m_assembler;
     std::uint32_t m_noise = 0x2545F491U;
 };
 
-// A frame or bytes fit for one trace line: the write token of a code-66 request replaced, every
-// byte that is not printable ASCII written as \xNN.
-[[nodiscard]] std::string traceText(std::string_view bytes);
+// Bytes fit for one trace line: every byte that is not printable ASCII written as \xNN and every
+// occurrence of `writeToken` shown as <token>. With `maskTokenField`, whatever stands where a
+// code-66 request carries the write token (after "$66" and its separator, up to the first ","
+// "*" or "$") is shown as <token> too, whether the frame is whole, cut short, over-long or
+// malformed, and whatever token it carries.
+[[nodiscard]] std::string traceText(std::string_view bytes, std::string_view writeToken = {},
+                                    bool maskTokenField = true);
 
 } // namespace sim

@@ -71,13 +71,15 @@ private:
     {
         if (!m_options.trace)
             return;
-        timespec ts{};
-        ::clock_gettime(CLOCK_REALTIME, &ts);
+        // The time of day at start moved on by the clock that schedules the replies, so the
+        // difference of two stamps is exactly what that clock measured between them.
+        const std::int64_t ms = m_wallAtStartMs + (m_clock.nowMs() - m_steadyAtStartMs);
+        const time_t seconds = static_cast<time_t>(ms / 1000);
         tm local{};
-        ::localtime_r(&ts.tv_sec, &local);
+        ::localtime_r(&seconds, &local);
         char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min, local.tm_sec,
-                      ts.tv_nsec / 1'000'000);
+        std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                      static_cast<int>(ms % 1000));
         std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
     }
 
@@ -88,10 +90,20 @@ private:
     void schedule(Response& response);
     void writeDue();
     void updateLink();
+    void removeLink();
     [[nodiscard]] int pollTimeout() const;
+
+    static std::int64_t wallClockMs()
+    {
+        timespec ts{};
+        ::clock_gettime(CLOCK_REALTIME, &ts);
+        return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+    }
 
     const Options& m_options;
     SteadyClock m_clock;
+    const std::int64_t m_wallAtStartMs = wallClockMs();
+    const std::int64_t m_steadyAtStartMs = m_clock.nowMs();
     SerialLine m_line;
     Responder m_responder;
     std::unique_ptr<ControlChannel> m_control;
@@ -134,10 +146,24 @@ void Server::updateLink()
                      std::strerror(errno));
 }
 
+void Server::removeLink()
+{
+    if (m_options.link.empty() || !m_options.device.empty())
+        return;
+    struct stat st
+    {
+    };
+    if (::lstat(m_options.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(m_options.link.c_str());
+}
+
 void Server::hangUp(int reopenMs)
 {
     trace("== hang up " + m_line.path());
     m_line.close();
+    // Nothing may open the pseudo-terminal number of a line that is gone: the system hands it to
+    // the next program that asks for one.
+    removeLink();
     m_pending.clear();
     m_pendingBytes = 0;
     m_writeBlocked = false;
@@ -194,11 +220,14 @@ void Server::readControl()
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
         const std::string error = m_responder.control(line);
-        trace("== control: " + line + (error.empty() ? "" : " (" + error + ")"));
+        trace("== control: " + m_responder.tracedReply(line) + (error.empty() ? "" : " (" + error + ")"));
         say(error.empty() ? "ok " + line : "error: " + error);
         if (auto reopen = std::exchange(m_responder.faults().unplugNow, std::nullopt);
             reopen && m_line.isOpen())
             hangUp(*reopen);
+        // The main loop opens the line again at once.
+        if (std::exchange(m_responder.faults().plugNow, false) && !m_line.isOpen())
+            m_reopenAtMs = m_clock.nowMs();
     }
     for (const auto& error : errors)
         say("error: " + error);
@@ -210,7 +239,7 @@ void Server::writeDue()
     while (m_line.isOpen() && !m_pending.empty() && m_pending.front().dueMs <= now) {
         auto& front = m_pending.front();
         if (!front.traced)
-            trace("-> " + (front.traceAs.empty() ? traceText(front.bytes) : front.traceAs));
+            trace("-> " + (front.traceAs.empty() ? m_responder.tracedReply(front.bytes) : front.traceAs));
         front.traced = true;
         const ssize_t n =
             ::write(m_line.fd(), front.bytes.data() + front.written, front.bytes.size() - front.written);
@@ -278,6 +307,10 @@ int Server::run()
     }
     if (!openLine())
         return 1;
+    // Given as options, these act on the line just opened: --unplug pulls it at once.
+    if (auto reopen = std::exchange(m_responder.faults().unplugNow, std::nullopt))
+        hangUp(*reopen);
+    m_responder.faults().plugNow = false;
 
     for (;;) {
         pollfd fds[3];
@@ -315,13 +348,7 @@ int Server::run()
 
     trace("== stopped");
     m_line.close();
-    if (!m_options.link.empty() && m_options.device.empty()) {
-        struct stat st
-        {
-        };
-        if (::lstat(m_options.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            ::unlink(m_options.link.c_str());
-    }
+    removeLink();
     return 0;
 }
 

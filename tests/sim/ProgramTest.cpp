@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #if __has_include(<pty.h>)
 #include <pty.h>
@@ -91,23 +92,51 @@ TEST(Program, GarbageOptionSendsABurstBeforeTheReply)
     EXPECT_EQ(got.substr(16), "$12;5*");
 }
 
-TEST(Program, DelayOptionHoldsTheReplyBack)
+// Milliseconds of the day at which the first trace line holding `text` was written: the
+// simulator stamps its trace with the clock that schedules its replies.
+std::int64_t tracedAtMs(const std::string& trace, const std::string& text)
 {
-    Running sim({"--delay=150"});
-    const auto start = std::chrono::steady_clock::now();
-    sim.line.write("$12;*");
-    EXPECT_EQ(sim.line.readUntilEndsWith("*"), "$12;5*");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+    const std::size_t at = trace.find(text);
+    const std::size_t line = at == std::string::npos ? std::string::npos : trace.rfind('\n', at);
+    const std::size_t begin = line == std::string::npos ? 0 : line + 1;
+    int h = 0, m = 0, sec = 0, ms = 0;
+    if (at == std::string::npos ||
+        std::sscanf(trace.c_str() + begin, "%2d:%2d:%2d.%3d", &h, &m, &sec, &ms) != 4) {
+        ADD_FAILURE() << "no stamped line with " << text << " in\n" << trace;
+        return 0;
+    }
+    return ((h * 60 + m) * 60 + sec) * 1000LL + ms;
 }
 
-TEST(Program, TrickleOptionSendsAReplyByteByByte)
+// How long after the request the simulator wrote `replyTrace`, on its own clock.
+std::int64_t replyLagMs(SimProcess& process, const std::string& replyTrace)
 {
-    Running sim({"--trickle=30"});
-    const auto start = std::chrono::steady_clock::now();
-    sim.line.write("$12;*");
-    EXPECT_EQ(sim.line.readUntilEndsWith("*"), "$12;5*");
-    // Six bytes, five gaps: the last byte cannot come before 150 ms.
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+    EXPECT_TRUE(process.waitForError(replyTrace)) << process.errorOutput();
+    const std::string trace = process.errorOutput();
+    std::int64_t lag = tracedAtMs(trace, replyTrace) - tracedAtMs(trace, "<- $12;*");
+    return lag < 0 ? lag + 24 * 3600 * 1000LL : lag; // across midnight
+}
+
+TEST(Program, DelayAndTrickleOptionsHoldTheReplyBackOnTheSimulatorsClock)
+{
+    struct Case
+    {
+        std::string option;
+        std::string lastTrace; // the trace line of the reply's last byte
+        int minimumMs;
+    };
+    const std::vector<Case> cases = {
+        {"--delay=150", "-> $12;5*", 150},
+        // Six bytes, five gaps: the last byte goes out 150 ms after the request at the earliest.
+        {"--trickle=30", "-> $12;5* (last byte)", 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        Running sim({c.option, "--trace"});
+        sim.line.write("$12;*");
+        EXPECT_EQ(sim.line.readUntilEndsWith("*"), "$12;5*"); // whole and in order
+        EXPECT_GE(replyLagMs(sim.process, c.lastTrace), c.minimumMs);
+    }
 }
 
 TEST(Program, SilentOptionStaysSilentUntilToldToTalk)
@@ -144,6 +173,18 @@ TEST(Program, ControlChannelChangesBehaviourMidRun)
     EXPECT_EQ(sim.exchange("$29;8*"), "$29;8*");
 }
 
+// After a hang-up: the simulator prints the path of its new line, `link` points there and the
+// laser answers on it.
+void expectServingAgainBehind(SimProcess& process, const std::string& link)
+{
+    const std::string reopened = process.readLine();
+    ASSERT_FALSE(reopened.empty());
+    EXPECT_EQ(std::filesystem::read_symlink(link), reopened);
+    LineClient again = LineClient::open(link);
+    again.write("$13;*");
+    EXPECT_EQ(again.readUntilEndsWith("*"), "$13;0*");
+}
+
 TEST(Program, HangsUpAndReopensOnANewPath)
 {
     TempDir dir;
@@ -152,27 +193,9 @@ TEST(Program, HangsUpAndReopensOnANewPath)
     EXPECT_EQ(std::filesystem::read_symlink(link), sim.path);
     sim.line.write("$12;*");
     EXPECT_TRUE(sim.line.waitForHangUp());
-    const std::string reopened = sim.process.readLine();
-    ASSERT_FALSE(reopened.empty());
-    EXPECT_EQ(std::filesystem::read_symlink(link), reopened);
-    LineClient again = LineClient::open(link);
-    again.write("$12;*");
-    EXPECT_EQ(again.readUntilEndsWith("*"), "$12;5*");
+    expectServingAgainBehind(sim.process, link);
     EXPECT_EQ(sim.process.stop(SIGINT), 0);
     EXPECT_FALSE(std::filesystem::is_symlink(link)); // removed at exit
-}
-
-TEST(Program, HangUpWithoutReopenLeavesTheLineDown)
-{
-    TempDir dir;
-    const std::string control = dir.path("control");
-    Running sim({"--control", control});
-    writeControl(control, "hangup");
-    EXPECT_EQ(sim.process.readLine(), "ok hangup");
-    sim.line.write("$12;*");
-    EXPECT_TRUE(sim.line.waitForHangUp());
-    EXPECT_TRUE(sim.process.running());
-    EXPECT_EQ(sim.process.stop(SIGTERM), 0);
 }
 
 TEST(Program, UnplugHangsUpAtOnceAndReopens)
@@ -184,11 +207,55 @@ TEST(Program, UnplugHangsUpAtOnceAndReopens)
     writeControl(control, "unplug 20");
     EXPECT_EQ(sim.process.readLine(), "ok unplug 20");
     EXPECT_TRUE(sim.line.waitForHangUp()); // no request needed
-    const std::string reopened = sim.process.readLine();
-    ASSERT_FALSE(reopened.empty());
-    LineClient again = LineClient::open(link);
-    again.write("$13;*");
-    EXPECT_EQ(again.readUntilEndsWith("*"), "$13;0*");
+    expectServingAgainBehind(sim.process, link);
+}
+
+TEST(Program, ALineLeftDownComesBackOnACommandAndItsLinkIsGoneMeanwhile)
+{
+    struct Case
+    {
+        std::string down;  // the command that takes the line down for good
+        bool needsRequest; // it acts at the next request
+        std::string up;    // the command that brings it back
+    };
+    const std::vector<Case> cases = {
+        {"unplug", false, "plug"},
+        {"hangup", true, "plug"},
+        {"unplug", false, "reset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.down + ", then " + c.up);
+        TempDir dir;
+        const std::string control = dir.path("control");
+        const std::string link = dir.path("laser");
+        Running sim({"--control", control, "--link", link});
+        EXPECT_EQ(std::filesystem::read_symlink(link), sim.path);
+        writeControl(control, c.down);
+        EXPECT_EQ(sim.process.readLine(), "ok " + c.down);
+        if (c.needsRequest)
+            sim.line.write("$12;*");
+        EXPECT_TRUE(sim.line.waitForHangUp());
+        // A command answered after the hang-up: the simulator has finished with it.
+        writeControl(control, "talk");
+        EXPECT_EQ(sim.process.readLine(), "ok talk");
+        EXPECT_TRUE(sim.process.running());
+        EXPECT_FALSE(std::filesystem::is_symlink(link)) << "nothing may open a stale pseudo-terminal";
+
+        writeControl(control, c.up);
+        EXPECT_EQ(sim.process.readLine(), "ok " + c.up);
+        expectServingAgainBehind(sim.process, link);
+    }
+}
+
+TEST(Program, PlugLeavesALineThatIsUpAlone)
+{
+    TempDir dir;
+    const std::string control = dir.path("control");
+    Running sim({"--control", control});
+    writeControl(control, "plug");
+    EXPECT_EQ(sim.process.readLine(), "ok plug");
+    EXPECT_EQ(sim.exchange("$12;*"), "$12;5*"); // the same line still answers
+    EXPECT_EQ(sim.process.readLine(200ms), ""); // and no new path was printed
 }
 
 TEST(Program, BadInputIsAnsweredAsALaserWouldAndNeverStopsIt)
@@ -240,21 +307,30 @@ TEST(Program, KeepsServingWhenNobodyReadsItsReplies)
 
 TEST(Program, TraceLogsBothDirectionsWithTimesAndHidesTheWriteToken)
 {
-    Running sim({"--trace"}, {"TRELMO_WRITE_TOKEN=Zq81"});
+    TempDir dir;
+    const std::string control = dir.path("control");
+    Running sim({"--trace", "--control", control}, {"TRELMO_WRITE_TOKEN=Zq81"});
     const std::string block(81, '4');
     EXPECT_EQ(sim.exchange("$66;QX66," + block + "*$66;Zq81," + block + "*"), "$66;E*$66;444*");
+    // Broken writes carrying the token: over-long, without its comma, another separator.
+    EXPECT_EQ(sim.exchange("$66;Zq81," + block + "99999*$66;Zq81" + block + "*$66:Zq81," + block + "*"),
+              "$66;E*$66;444*"); // the separator is not examined: the last one is taken
+    writeControl(control, "wrong 66 1 Zq81");
+    EXPECT_EQ(sim.process.readLine(), "ok wrong 66 1 Zq81");
+    EXPECT_EQ(sim.exchange("$66;Zq81," + block + "*"), "$66;Zq81*");
     EXPECT_EQ(sim.process.stop(SIGTERM), 0);
     const std::string trace = sim.process.errorOutput();
     EXPECT_EQ(trace.find("Zq81"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("QX66"), std::string::npos) << trace;
     const std::regex line("[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3} (<-|->) .*");
-    for (const char* expected : {"<- $66;<token>,", "-> $66;E*", "-> $66;444*", "<- $10;*", "-> $10;"})
+    for (const char* expected :
+         {"<- $66;<token>,", "-> $66;E*", "-> $66;444*", "<- $10;*", "-> $10;", "(too long, dropped)"})
         EXPECT_NE(trace.find(expected), std::string::npos) << expected << "\n" << trace;
     int frames = 0;
     std::istringstream lines(trace);
     for (std::string l; std::getline(lines, l);)
         frames += std::regex_match(l, line) ? 1 : 0;
-    EXPECT_EQ(frames, 6); // three requests, three replies
+    EXPECT_EQ(frames, 17); // nine requests (one of them too long, three markers), eight replies
 }
 
 TEST(Program, ServesASerialDeviceItIsGiven)

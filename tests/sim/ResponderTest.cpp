@@ -127,16 +127,17 @@ TEST(Responder, TrickleSpreadsTheBytesOfAReplyOverTime)
         std::vector<std::string> traced;
     };
     const std::string slow12 = "$12;5* (byte by byte)";
+    const std::string last12 = "$12;5* (last byte)";
     const std::vector<Case> cases = {
-        {{"trickle 20"}, "$12;*", {0, 20, 40, 60, 80, 100}, "$12;5*", {slow12}},
+        {{"trickle 20"}, "$12;*", {0, 20, 40, 60, 80, 100}, "$12;5*", {slow12, last12}},
         {{"trickle 20 13"},
          "$12;*$13;*",
          {0, 0, 20, 40, 60, 80, 100},
          "$12;5*$13;0*",
-         {"$12;5*", "$13;0* (byte by byte)"}},
-        {{"trickle 5", "delay 100"}, "$12;*", {100, 105, 110, 115, 120, 125}, "$12;5*", {slow12}},
+         {"$12;5*", "$13;0* (byte by byte)", "$13;0* (last byte)"}},
+        {{"trickle 5", "delay 100"}, "$12;*", {100, 105, 110, 115, 120, 125}, "$12;5*", {slow12, last12}},
         {{"trickle 20", "trickle 0"}, "$12;*", {0}, "$12;5*", {"$12;5*"}},
-        {{"trickle 1", "garbage 2"}, "$12;*", {0, 1, 2, 3, 4, 5, 6, 7}, "", {"", slow12}},
+        {{"trickle 1", "garbage 2"}, "$12;*", {0, 1, 2, 3, 4, 5, 6, 7}, "", {"", "", slow12, last12}},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -148,7 +149,7 @@ TEST(Responder, TrickleSpreadsTheBytesOfAReplyOverTime)
         for (const auto& a : r.actions)
             due.push_back(a.delayMs);
         EXPECT_EQ(due, c.dueMs);
-        // The trace shows each reply once, whole, with its first byte.
+        // The trace shows each reply whole with its first byte and with its last.
         std::vector<std::string> traced;
         for (const auto& a : r.actions) {
             if (!a.untraced)
@@ -229,10 +230,47 @@ TEST(Responder, TraceShowsFramesAndMasksTheWriteToken)
     const auto r = f.send("$66;QX66," + std::string(81, '1') + "*$12;*\x01");
     ASSERT_EQ(r.trace.size(), 2U);
     EXPECT_EQ(r.trace[0], "<- $66;<token>," + std::string(81, '1') + "*");
-    EXPECT_EQ(r.trace[0].find("QX66"), std::string::npos);
     EXPECT_EQ(r.trace[1], "<- $12;*");
     EXPECT_EQ(traceText("$12;\x01\\*"), "$12;\\x01\\x5C*");
-    EXPECT_EQ(traceText("$66;111*"), "$66;111*");
+    // Replies are shown as they are: the echo of a write carries no token field.
+    EXPECT_EQ(f.responder.tracedReply("$66;111*"), "$66;111*");
+    EXPECT_EQ(f.responder.tracedReply("$66;QX66*"), "$66;<token>*");
+}
+
+TEST(Responder, TraceNeverShowsAWriteTokenHoweverTheFrameIsBroken)
+{
+    const std::string block(81, '1');
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string traced; // the first trace line
+    };
+    const std::vector<Case> cases = {
+        {"whole", "$66;QX66," + block + "*", "<- $66;<token>," + block + "*"},
+        {"another token", "$66;Ab12," + block + "*", "<- $66;<token>," + block + "*"},
+        {"no block", "$66;QX66*", "<- $66;<token>*"},
+        {"no comma", "$66;QX66" + block + "*", "<- $66;<token>*"},
+        {"another separator", "$66:QX66," + block + "*", "<- $66<token>," + block + "*"},
+        {"over-long", "$66;QX66," + block + "12345*", "<- $66;<token>," + block + "... (too long, dropped)"},
+        {"over-long without comma", "$66;QX66" + std::string(100, '2') + "*",
+         "<- $66;<token>... (too long, dropped)"},
+        {"malformed", "$x66;QX66*", "<- $x66;<token>* (malformed, no reply)"},
+        {"token in another frame", "$12;QX66*", "<- $12;<token>*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const auto r = f.send(c.bytes);
+        ASSERT_FALSE(r.trace.empty());
+        EXPECT_EQ(r.trace[0], c.traced);
+        for (const auto& line : r.trace) {
+            EXPECT_EQ(line.find("QX66"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Ab12"), std::string::npos) << line;
+        }
+        for (const auto& a : r.actions)
+            EXPECT_EQ(f.responder.tracedReply(a.bytes).find("QX66"), std::string::npos);
+    }
 }
 
 TEST(Responder, HelpListsEveryCommandItUnderstands)
