@@ -2,8 +2,10 @@
 // of the model: control bindings, numbers with their range checks, texts.
 #include "fw/DataExchange.h"
 #include "panel/CTrelmoDlg.h"
+#include "protocol/SysParamBlock.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -46,7 +48,18 @@ ExchangeRow text(int id, QString& value)
     return {ExchangeRow::Kind::Text, id, nullptr, nullptr, &value};
 }
 
-constexpr unsigned kCutoffMax = 999;
+// A field of the system-parameter block, checked against the block's own range for it.
+ExchangeRow blockNumber(int id, unsigned& value, protocol::SysParamTarget target)
+{
+    const auto& fields = protocol::kSysParamFields;
+    const auto field = std::ranges::find(fields, target, &protocol::SysParamField::target);
+    return number(id, value, static_cast<unsigned>(field->minValue), static_cast<unsigned>(field->maxValue));
+}
+
+ExchangeRow cutoffNumber(int id, unsigned& value)
+{
+    return blockNumber(id, value, protocol::SysParamTarget::Cutoff);
+}
 
 } // namespace
 
@@ -62,25 +75,24 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
         number(IDC_PULSE_WIDTH, m_nPulseWidth, 1, 600),
         number(IDC_DEF_PRR, m_nDefPrr, 1, 4000),
         number(IDC_DEF_PULSE, m_nDefPulse, 1, 500),
-        number(IDC_POW_MARK, m_nPowMark, 0, 100),
+        blockNumber(IDC_POW_MARK, m_nPowMark, protocol::SysParamTarget::PowMark),
         number(IDC_DEF_SIMMER, m_nDefSimmer, 0, 255),
-        number(IDC_PRE_MARK, m_nPreMark, 90, 250),
-        number(IDC_PRE_SIMMER, m_nPreSimmer, 0, 255),
+        blockNumber(IDC_PRE_MARK, m_nPreMark, protocol::SysParamTarget::PreMark),
+        blockNumber(IDC_PRE_SIMMER, m_nPreSimmer, protocol::SysParamTarget::PreSimmer),
     };
     const int cutoffEditsFirst[] = {IDC_CUTOFF_0, IDC_CUTOFF_1, IDC_CUTOFF_2, IDC_CUTOFF_3, IDC_CUTOFF_4};
     for (int i = 0; i < 5; ++i)
-        rows.push_back(number(cutoffEditsFirst[i], m_nCutoff[static_cast<std::size_t>(i)], 0, kCutoffMax));
-    rows.push_back(number(IDC_CUTOFF_14, m_nCutoff[14], 0, kCutoffMax));
-    rows.push_back(number(IDC_CUTOFF_15, m_nCutoff[15], 0, kCutoffMax));
+        rows.push_back(cutoffNumber(cutoffEditsFirst[i], m_nCutoff[static_cast<std::size_t>(i)]));
+    rows.push_back(cutoffNumber(IDC_CUTOFF_14, m_nCutoff[14]));
+    rows.push_back(cutoffNumber(IDC_CUTOFF_15, m_nCutoff[15]));
     const int cutoffEditsMiddle[] = {IDC_CUTOFF_5,  IDC_CUTOFF_6,  IDC_CUTOFF_7,  IDC_CUTOFF_8, IDC_CUTOFF_9,
                                      IDC_CUTOFF_10, IDC_CUTOFF_11, IDC_CUTOFF_12, IDC_CUTOFF_13};
     for (int i = 0; i < 9; ++i)
-        rows.push_back(
-            number(cutoffEditsMiddle[i], m_nCutoff[static_cast<std::size_t>(5 + i)], 0, kCutoffMax));
+        rows.push_back(cutoffNumber(cutoffEditsMiddle[i], m_nCutoff[static_cast<std::size_t>(5 + i)]));
     rows.insert(rows.end(),
                 {
-                    number(IDC_PUMP_TEMP_H, m_nPumpTempH, 0, 99),
-                    number(IDC_BOARD_TEMP_H, m_nBoardTempH, 0, 99),
+                    blockNumber(IDC_PUMP_TEMP_H, m_nPumpTempH, protocol::SysParamTarget::PumpTempH),
+                    blockNumber(IDC_BOARD_TEMP_H, m_nBoardTempH, protocol::SysParamTarget::BoardTempH),
                     number(IDC_FAN_H, m_nFanH, 0, 300), // the labels read (0-99); the laser takes up to 300
                     number(IDC_FAN_L, m_nFanL, 0, 300),
                     bind(IDC_PIN9, m_chkPin9),
@@ -102,7 +114,7 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
         rows.push_back(plainNumber(alarmCounts[i], m_nAlarmCount[i]));
     rows.insert(rows.end(), {
                                 plainNumber(IDC_SIMMER_MAX, m_nSimmerMax),
-                                number(IDC_POW_SIM_H, m_nPowSimH, 0, 255),
+                                blockNumber(IDC_POW_SIM_H, m_nPowSimH, protocol::SysParamTarget::PowSimH),
                                 bind(IDC_DB25_PA, m_iconPa),
                                 bind(IDC_DB25_MO, m_iconMo),
                             });
@@ -110,20 +122,21 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
                               IDC_ALARM_LAMP_3, IDC_ALARM_LAMP_4, IDC_ALARM_LAMP_5};
     for (std::size_t i = 0; i < 6; ++i)
         rows.push_back(bind(alarmLamps[i], m_iconAlarm[i]));
-    rows.insert(rows.end(), {
-                                bind(IDC_SELECT_ALL, m_chkSelectAll),
-                                bind(IDC_LASER_OFF_LAMP, m_iconLaserOff),
-                                bind(IDC_LANGUAGE, m_btnLanguage),
-                                number(IDC_LASER_BIAS, m_nLaserBias, 0, 12),
-                                text(IDC_ACCESS_CODE, m_strAccessCode),
-                                number(IDC_CUTOFF_16, m_nCutoff[16], 0, kCutoffMax),
-                                number(IDC_CUTOFF_17, m_nCutoff[17], 0, kCutoffMax),
-                                number(IDC_CUTOFF_18, m_nCutoff[18], 0, kCutoffMax),
-                                number(IDC_CUTOFF_19, m_nCutoff[19], 0, kCutoffMax),
-                                number(IDC_SLOPE, m_nSlope, 0, 999),
-                                number(IDC_INTERCEPT, m_nIntercept, 0, 999),
-                                text(IDC_SN, m_strSN),
-                            });
+    rows.insert(rows.end(),
+                {
+                    bind(IDC_SELECT_ALL, m_chkSelectAll),
+                    bind(IDC_LASER_OFF_LAMP, m_iconLaserOff),
+                    bind(IDC_LANGUAGE, m_btnLanguage),
+                    blockNumber(IDC_LASER_BIAS, m_nLaserBias, protocol::SysParamTarget::LaserBias),
+                    text(IDC_ACCESS_CODE, m_strAccessCode),
+                    cutoffNumber(IDC_CUTOFF_16, m_nCutoff[16]),
+                    cutoffNumber(IDC_CUTOFF_17, m_nCutoff[17]),
+                    cutoffNumber(IDC_CUTOFF_18, m_nCutoff[18]),
+                    cutoffNumber(IDC_CUTOFF_19, m_nCutoff[19]),
+                    number(IDC_SLOPE, m_nSlope, 0, 999),
+                    number(IDC_INTERCEPT, m_nIntercept, 0, 999),
+                    text(IDC_SN, m_strSN),
+                });
 
     for (const ExchangeRow& row : rows) {
         switch (row.kind) {

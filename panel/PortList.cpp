@@ -1,7 +1,8 @@
 #include "panel/PortList.h"
 
+#include "serial/PortNames.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace ports {
 
@@ -25,15 +26,9 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// "COM1" to "COM4" in any case gives 1 to 4, anything else 0.
 int fixedPortNumber(const std::string& text)
 {
-    if (text.size() != 4 || std::toupper(static_cast<unsigned char>(text[0])) != 'C' ||
-        std::toupper(static_cast<unsigned char>(text[1])) != 'O' ||
-        std::toupper(static_cast<unsigned char>(text[2])) != 'M')
-        return 0;
-    const int n = text[3] - '0';
-    return n >= 1 && n <= kFixedPorts ? n : 0;
+    return static_cast<int>(serial::comNumberOf(text));
 }
 
 } // namespace

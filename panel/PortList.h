@@ -3,12 +3,14 @@
 // USB adapters first; a name typed into the selector's edit field opens that device.
 #pragma once
 
+#include "serial/PortNames.h"
+
 #include <string>
 #include <vector>
 
 namespace ports {
 
-inline constexpr int kFixedPorts = 4;
+inline constexpr int kFixedPorts = static_cast<int>(serial::kComPorts);
 
 struct MachinePort
 {

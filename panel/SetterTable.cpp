@@ -5,61 +5,78 @@
 #include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
 #include "protocol/Frames.h"
+#include "protocol/Setters.h"
 #include "res/resource.h"
 
 namespace commands {
 
 using S = res::Str;
 
-const ValueSetter kSetPower{IDC_POWER, protocol::kPrefixPower, S::SetPowerLabel, "%....", true};
-const ValueSetter kSetPrr{IDC_PRR, protocol::kPrefixPrr, S::SetPrrLabel, "khz....", true};
-const ValueSetter kSetPulseWidth{IDC_PULSE_WIDTH, protocol::kPrefixPulseWidth, S::SetPulseWidthLabel,
+const ValueSetter kSetPower{IDC_POWER, protocol::kSetterPower.prefix, S::SetPowerLabel, "%....", true};
+const ValueSetter kSetPrr{IDC_PRR, protocol::kSetterPrr.prefix, S::SetPrrLabel, "khz....", true};
+const ValueSetter kSetPulseWidth{IDC_PULSE_WIDTH, protocol::kSetterPulseWidth.prefix, S::SetPulseWidthLabel,
                                  "ns....", true};
-const ValueSetter kSetDefSimmer{IDC_DEF_SIMMER, protocol::kPrefixDefSimmer, S::SetDefSimmerLabel, "....",
-                                true};
-const ValueSetter kSetDefPulse{IDC_DEF_PULSE, protocol::kPrefixDefPulse, S::SetDefPulseLabel, "ns....", true};
-const ValueSetter kSetDefPrr{IDC_DEF_PRR, protocol::kPrefixDefPrr, S::SetDefPrrLabel, "khz....", true};
-const ValueSetter kSetSlope{IDC_SLOPE, protocol::kPrefixSlope, S::SetSlopeLabel, ".......", true};
-const ValueSetter kSetIntercept{IDC_INTERCEPT, protocol::kPrefixIntercept, S::SetInterceptLabel, ".......",
-                                true};
-const ValueSetter kSetFanL{IDC_FAN_L, protocol::kPrefixFanL, S::SetFanLLabel, ".......", true};
-const ValueSetter kSetFanH{IDC_FAN_H, protocol::kPrefixFanH, S::SetFanHLabel, ".......", true};
-const ValueSetter kSetSn{IDC_SN, protocol::kPrefixSerialNumber, S::SetSnLabel, "", false};
+const ValueSetter kSetDefSimmer{IDC_DEF_SIMMER, protocol::kSetterDefSimmer.prefix, S::SetDefSimmerLabel,
+                                "....", true};
+const ValueSetter kSetDefPulse{IDC_DEF_PULSE, protocol::kSetterDefPulse.prefix, S::SetDefPulseLabel, "ns....",
+                               true};
+const ValueSetter kSetDefPrr{IDC_DEF_PRR, protocol::kSetterDefPrr.prefix, S::SetDefPrrLabel, "khz....", true};
+const ValueSetter kSetSlope{IDC_SLOPE, protocol::kSetterSlope.prefix, S::SetSlopeLabel, ".......", true};
+const ValueSetter kSetIntercept{IDC_INTERCEPT, protocol::kSetterIntercept.prefix, S::SetInterceptLabel,
+                                ".......", true};
+const ValueSetter kSetFanL{IDC_FAN_L, protocol::kSetterFanL.prefix, S::SetFanLLabel, ".......", true};
+const ValueSetter kSetFanH{IDC_FAN_H, protocol::kSetterFanH.prefix, S::SetFanHLabel, ".......", true};
+const ValueSetter kSetSn{IDC_SN, protocol::kSetterSerialNumber.prefix, S::SetSnLabel, "", false};
 
-const SwitchSetter kSetExtPrr{IDC_EXT_PRR, protocol::kCmdExtPrrOn, protocol::kCmdExtPrrOff, S::ExtPrrOnPrompt,
-                              S::ExtPrrOffPrompt};
-const SwitchSetter kSetPin9{IDC_PIN9, protocol::kCmdPin9Use, protocol::kCmdPin9Release, S::Pin9OnPrompt,
-                            S::Pin9OffPrompt};
-const SwitchSetter kSetPin23{IDC_PIN23, protocol::kCmdPin23Use, protocol::kCmdPin23Release, S::Pin23OnPrompt,
-                             S::Pin23OffPrompt};
+const SwitchSetter kSetExtPrr{IDC_EXT_PRR, protocol::kSetterExtPrr.onFrame, protocol::kSetterExtPrr.offFrame,
+                              S::ExtPrrOnPrompt, S::ExtPrrOffPrompt};
+const SwitchSetter kSetPin9{IDC_PIN9, protocol::kSetterPin9.onFrame, protocol::kSetterPin9.offFrame,
+                            S::Pin9OnPrompt, S::Pin9OffPrompt};
+const SwitchSetter kSetPin23{IDC_PIN23, protocol::kSetterPin23.onFrame, protocol::kSetterPin23.offFrame,
+                             S::Pin23OnPrompt, S::Pin23OffPrompt};
 
 using C = Compared;
 using D = CTrelmoDlg;
 
-const Confirmation kConfirmPrr{IDC_PRR,       C::EditNumber,          true, &D::m_nRetryPrr, &D::OnChangePrr,
-                               S::PrrFailing, EchoVariant::PayloadBox};
-const Confirmation kConfirmPulseWidth{IDC_PULSE_WIDTH,        C::EditNumber,          true,
-                                      &D::m_nRetryPulseWidth, &D::OnChangePulseWidth, S::PulseWidthFailing};
-const Confirmation kConfirmExtPrr{IDC_EXT_PRR,        C::CheckState,     true,
+// The refusal check of each confirmation is its setting's row.
+const Confirmation kConfirmPrr{IDC_PRR,
+                               C::EditNumber,
+                               protocol::kSetterPrr.refusalCheck,
+                               &D::m_nRetryPrr,
+                               &D::OnChangePrr,
+                               S::PrrFailing,
+                               EchoVariant::PayloadBox};
+const Confirmation kConfirmPulseWidth{
+    IDC_PULSE_WIDTH,        C::EditNumber,          protocol::kSetterPulseWidth.refusalCheck,
+    &D::m_nRetryPulseWidth, &D::OnChangePulseWidth, S::PulseWidthFailing};
+const Confirmation kConfirmExtPrr{IDC_EXT_PRR,        C::CheckState,     protocol::kSetterExtPrr.refusalCheck,
                                   &D::m_nRetryExtPrr, &D::OnClickExtPrr, S::ExtPrrFailing};
-const Confirmation kConfirmDefPrr{IDC_DEF_PRR,        C::EditNumber,      true,
-                                  &D::m_nRetryDefPrr, &D::OnChangeDefPrr, S::DefPrrFailing};
-const Confirmation kConfirmDefPulse{IDC_DEF_PULSE,        C::EditNumber,        true,
-                                    &D::m_nRetryDefPulse, &D::OnChangeDefPulse, S::DefPulseFailing};
-const Confirmation kConfirmDefSimmer{IDC_DEF_SIMMER,          C::EditNumber,         true,
-                                     &D::m_nRetryDefSimmer,   &D::OnChangeDefSimmer, S::DefSimmerFailing,
-                                     EchoVariant::SimmerBound};
-const Confirmation kConfirmSlope{IDC_SLOPE,         C::EditNumber,     false,
+const Confirmation kConfirmDefPrr{
+    IDC_DEF_PRR,        C::EditNumber,      protocol::kSetterDefPrr.refusalCheck,
+    &D::m_nRetryDefPrr, &D::OnChangeDefPrr, S::DefPrrFailing};
+const Confirmation kConfirmDefPulse{
+    IDC_DEF_PULSE,        C::EditNumber,        protocol::kSetterDefPulse.refusalCheck,
+    &D::m_nRetryDefPulse, &D::OnChangeDefPulse, S::DefPulseFailing};
+const Confirmation kConfirmDefSimmer{IDC_DEF_SIMMER,
+                                     C::EditNumber,
+                                     protocol::kSetterDefSimmer.refusalCheck,
+                                     &D::m_nRetryDefSimmer,
+                                     &D::OnChangeDefSimmer,
+                                     S::DefSimmerFailing,
+                                     protocol::kSetterDefSimmer.simmerBound ? EchoVariant::SimmerBound
+                                                                            : EchoVariant::Plain};
+const Confirmation kConfirmSlope{IDC_SLOPE,         C::EditNumber,     protocol::kSetterSlope.refusalCheck,
                                  &D::m_nRetrySlope, &D::OnChangeSlope, S::SlopeFailing};
-const Confirmation kConfirmIntercept{IDC_INTERCEPT,         C::EditNumber,         false,
-                                     &D::m_nRetryIntercept, &D::OnChangeIntercept, S::InterceptFailing};
-const Confirmation kConfirmFanL{IDC_FAN_L,        C::EditNumber,    false,
+const Confirmation kConfirmIntercept{
+    IDC_INTERCEPT,         C::EditNumber,         protocol::kSetterIntercept.refusalCheck,
+    &D::m_nRetryIntercept, &D::OnChangeIntercept, S::InterceptFailing};
+const Confirmation kConfirmFanL{IDC_FAN_L,        C::EditNumber,    protocol::kSetterFanL.refusalCheck,
                                 &D::m_nRetryFanL, &D::OnChangeFanL, S::FanLFailing};
-const Confirmation kConfirmFanH{IDC_FAN_H,        C::EditNumber,    false,
+const Confirmation kConfirmFanH{IDC_FAN_H,        C::EditNumber,    protocol::kSetterFanH.refusalCheck,
                                 &D::m_nRetryFanH, &D::OnChangeFanH, S::FanHFailing};
-const Confirmation kConfirmPin9{IDC_PIN9,         C::CheckState,   true,
+const Confirmation kConfirmPin9{IDC_PIN9,         C::CheckState,   protocol::kSetterPin9.refusalCheck,
                                 &D::m_nRetryPin9, &D::OnClickPin9, S::Pin9Failing};
-const Confirmation kConfirmPin23{IDC_PIN23,         C::CheckState,    true,
+const Confirmation kConfirmPin23{IDC_PIN23,         C::CheckState,    protocol::kSetterPin23.refusalCheck,
                                  &D::m_nRetryPin23, &D::OnClickPin23, S::Pin23Failing};
 
 void runValueSetter(CTrelmoDlg& dlg, const ValueSetter& setter)

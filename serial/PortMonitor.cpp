@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <chrono>
-#include <limits>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -19,36 +18,6 @@ namespace {
 // A frame that cannot be written within this time is left; the purge before the next write
 // discards what is left of it.
 constexpr int kWriteTimeoutMs = 1000;
-
-QSerialPort::Parity qtParity(Parity parity)
-{
-    switch (parity) {
-    case Parity::Odd:
-        return QSerialPort::OddParity;
-    case Parity::Even:
-        return QSerialPort::EvenParity;
-    case Parity::Mark:
-        return QSerialPort::MarkParity;
-    case Parity::Space:
-        return QSerialPort::SpaceParity;
-    case Parity::None:
-        break;
-    }
-    return QSerialPort::NoParity;
-}
-
-QSerialPort::StopBits qtStopBits(StopBits stopBits)
-{
-    switch (stopBits) {
-    case StopBits::OneAndHalf:
-        return QSerialPort::OneAndHalfStop;
-    case StopBits::Two:
-        return QSerialPort::TwoStop;
-    case StopBits::One:
-        break;
-    }
-    return QSerialPort::OneStop;
-}
 
 // Errors that say nothing about the line: a poll that found no input, and the modem-line
 // operations that a pseudo-terminal does not have.
@@ -107,19 +76,13 @@ PortMonitor::~PortMonitor() = default;
 void PortMonitor::run(const std::function<void(const OpenOutcome&)>& opened)
 {
     QSerialPort serial;
-    serial.setPortName(QString::fromStdString(m_setup.device));
-    OpenOutcome outcome;
-    if (!serial.open(QIODevice::ReadWrite)) {
-        outcome.errorText = serial.errorString().toStdString();
+    const OpenOutcome outcome = openLine(serial, m_setup.device, m_setup.baudRate, m_setup.parity,
+                                         m_setup.dataBits, m_setup.stopBits);
+    if (!outcome.opened) {
         opened(outcome);
         return;
     }
     m_serial = &serial;
-    serial.clear(); // input that waited in the device before the open is not ours
-    outcome.opened = true;
-    configure(outcome);
-    serial.clear();
-    serial.clearError();
     connect(&serial, &QSerialPort::errorOccurred, this, &PortMonitor::onError);
 
     QEventLoop loop;
@@ -131,32 +94,6 @@ void PortMonitor::run(const std::function<void(const OpenOutcome&)>& opened)
     serial.disconnect(this);
     serial.close();
     m_serial = nullptr;
-}
-
-void PortMonitor::configure(OpenOutcome& outcome)
-{
-    std::string why;
-    const auto settings =
-        buildLineSettings(m_setup.baudRate, m_setup.parity, m_setup.dataBits, m_setup.stopBits, why);
-    if (!settings || settings->baudRate > std::uint32_t(std::numeric_limits<qint32>::max())) {
-        outcome.failedStep = "BuildCommDCB()";
-        outcome.errorText = settings ? "The baud rate is out of range." : why;
-        return;
-    }
-    QSerialPort& serial = *m_serial;
-    const bool applied = serial.setBaudRate(qint32(settings->baudRate)) &&
-                         serial.setDataBits(QSerialPort::DataBits(settings->dataBits)) &&
-                         serial.setParity(qtParity(settings->parity)) &&
-                         serial.setStopBits(qtStopBits(settings->stopBits)) &&
-                         serial.setFlowControl(QSerialPort::NoFlowControl);
-    // RTS is raised while the port is open. A pseudo-terminal has no modem lines: that refusal
-    // is expected and is not a failure of the port.
-    const bool rtsRaised = applied && (serial.setRequestToSend(true) ||
-                                       serial.error() == QSerialPort::UnsupportedOperationError);
-    if (!applied || !rtsRaised) {
-        outcome.failedStep = "SetCommState()";
-        outcome.errorText = serial.errorString().toStdString();
-    }
 }
 
 void PortMonitor::begin()

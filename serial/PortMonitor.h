@@ -6,7 +6,7 @@
 
 #include "fw/MessageRoute.h"
 #include "fw/StopToken.h"
-#include "serial/LineSettings.h"
+#include "serial/LineOpen.h"
 #include "serial/SendSlot.h"
 
 #include <QObject>
@@ -32,14 +32,6 @@ struct MonitorSetup
     unsigned dataBits = 8;
     unsigned stopBits = 1;
     std::uint32_t eventMask = 0;
-};
-
-// What opening gave: whether the device is open, and the first configuration step that failed.
-struct OpenOutcome
-{
-    bool opened = false;
-    std::string failedStep; // empty when every step succeeded
-    std::string errorText;  // the system's text for the failed open or step
 };
 
 // The first real error of an open port: the step it happened in and the system's text.
@@ -75,7 +67,6 @@ public:
     void wake();
 
 private:
-    void configure(OpenOutcome& outcome);
     void MonitorProc();
     void service();
     [[nodiscard]] bool inputWaiting();

@@ -3,8 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace serial {
+
+// The COM numbers the program offers by name: COM1 to COM4.
+inline constexpr unsigned kComPorts = 4;
+
+// "COM1" to "COM4" in any case gives 1 to 4; anything else 0.
+[[nodiscard]] unsigned comNumberOf(std::string_view name);
 
 // The device path for COM `comNumber`; empty for 0, which names no port.
 [[nodiscard]] std::string comDeviceName(unsigned comNumber);

@@ -1,0 +1,85 @@
+#include "serial/LineOpen.h"
+
+#include "serial/LineSettings.h"
+
+#include <limits>
+
+namespace serial {
+namespace {
+
+QSerialPort::Parity qtParity(Parity parity)
+{
+    switch (parity) {
+    case Parity::Odd:
+        return QSerialPort::OddParity;
+    case Parity::Even:
+        return QSerialPort::EvenParity;
+    case Parity::Mark:
+        return QSerialPort::MarkParity;
+    case Parity::Space:
+        return QSerialPort::SpaceParity;
+    case Parity::None:
+        break;
+    }
+    return QSerialPort::NoParity;
+}
+
+QSerialPort::StopBits qtStopBits(StopBits stopBits)
+{
+    switch (stopBits) {
+    case StopBits::OneAndHalf:
+        return QSerialPort::OneAndHalfStop;
+    case StopBits::Two:
+        return QSerialPort::TwoStop;
+    case StopBits::One:
+        break;
+    }
+    return QSerialPort::OneStop;
+}
+
+void configure(QSerialPort& serial, std::uint32_t baudRate, char parity, unsigned dataBits, unsigned stopBits,
+               OpenOutcome& outcome)
+{
+    std::string why;
+    const auto settings = buildLineSettings(baudRate, parity, dataBits, stopBits, why);
+    if (!settings || settings->baudRate > std::uint32_t(std::numeric_limits<qint32>::max())) {
+        outcome.failedStep = "BuildCommDCB()";
+        outcome.errorText = settings ? "The baud rate is out of range." : why;
+        return;
+    }
+    const bool applied = serial.setBaudRate(qint32(settings->baudRate)) &&
+                         serial.setDataBits(QSerialPort::DataBits(settings->dataBits)) &&
+                         serial.setParity(qtParity(settings->parity)) &&
+                         serial.setStopBits(qtStopBits(settings->stopBits)) &&
+                         serial.setFlowControl(QSerialPort::NoFlowControl);
+    // RTS is raised while the port is open. A pseudo-terminal has no modem lines: that refusal
+    // is expected and is not a failure of the port.
+    const bool rtsRaised = applied && (serial.setRequestToSend(true) ||
+                                       serial.error() == QSerialPort::UnsupportedOperationError);
+    if (!applied || !rtsRaised) {
+        outcome.failedStep = "SetCommState()";
+        outcome.errorText = serial.errorString().toStdString();
+    }
+}
+
+} // namespace
+
+OpenOutcome openLine(QSerialPort& serial, const std::string& device, std::uint32_t baudRate, char parity,
+                     unsigned dataBits, unsigned stopBits)
+{
+    OpenOutcome outcome;
+    serial.setPortName(QString::fromStdString(device));
+    if (!serial.open(QIODevice::ReadWrite)) {
+        outcome.errorText = serial.errorString().toStdString();
+        outcome.error = serial.error();
+        return outcome;
+    }
+    serial.clear(); // input that waited in the device before the open is not ours
+    outcome.opened = true;
+    configure(serial, baudRate, parity, dataBits, stopBits, outcome);
+    serial.clear();
+    serial.clearError();
+    return outcome;
+}
+
+} // namespace serial
