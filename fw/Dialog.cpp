@@ -214,9 +214,20 @@ void Dialog::appendSystemMenuItem(unsigned commandId, const QString& text)
     if (!m_systemMenu)
         return;
     QAction* action = m_systemMenu->addAction(text);
+    action->setData(commandId);
     connect(action, &QAction::triggered, this, [this, commandId] {
         dispatch(Event{EventKind::SysCommand, static_cast<int>(commandId)});
     });
+}
+
+void Dialog::setSystemMenuItemText(unsigned commandId, const QString& text)
+{
+    if (!m_systemMenu)
+        return;
+    for (QAction* action : m_systemMenu->actions()) {
+        if (!action->isSeparator() && action->data().isValid() && action->data().toUInt() == commandId)
+            action->setText(text);
+    }
 }
 
 void Dialog::appendSystemMenuSeparator()

@@ -71,6 +71,8 @@ public:
     [[nodiscard]] QMenu* systemMenu() const { return m_systemMenu; }
     void appendSystemMenuItem(unsigned commandId, const QString& text);
     void appendSystemMenuSeparator();
+    // Renames the item of `commandId` appended above (does nothing when there is none).
+    void setSystemMenuItemText(unsigned commandId, const QString& text);
 
     void setWindowIcons(const Icon& icon);
     [[nodiscard]] const DialogTemplate& dialogTemplate() const { return m_template; }

@@ -11,6 +11,8 @@
 #include "fw/MessageTarget.h"
 #include "panel/CommandWatch.h"
 #include "panel/PortList.h"
+#include "panel/ServiceRecordHooks.h"
+#include "protocol/StatusAssembler.h"
 #include "res/StringTable.h"
 #include "serial/SerialPort.h"
 
@@ -141,6 +143,13 @@ public:
     // Language switch.
     void OnBnClickedLanguage();
 
+    // Service record: set before the window is created; the panel then offers its two system-
+    // menu entries and hands out every completed status chain and read-out.
+    void SetServiceRecord(ServiceRecordHooks* hooks) { m_pServiceRecord = hooks; }
+    void OnServiceRecordCommand(unsigned nID);
+    // The entries' texts follow the language and the recording state.
+    void RefreshServiceRecordItems();
+
     // Owned objects and icons. The port comes first, so that it is destroyed last: destroying it
     // stops its monitor thread and closes the line.
     CSerialPort m_port;
@@ -252,7 +261,13 @@ private:
     void ReleaseLine(bool emissionOff);
     void ShowOffline();
 
+    // Service record (panel/ServiceRecord.cpp).
+    void AppendServiceRecordItems();
+    void HandOutReply(protocol::ReplyAction action, std::string_view cut);
+
     int m_bReleasing = 0; // the port is being released: ticks and clicks must not re-enter
+    ServiceRecordHooks* m_pServiceRecord = nullptr;
+    protocol::StatusAssembler m_statusAssembler;
     std::vector<ports::PortItem> m_portItems;
 
     fw::Clock& m_clock;

@@ -16,6 +16,10 @@ void CTrelmoDlg::OnSysCommand(unsigned nID, std::intptr_t /*lParam*/)
         about.doModal();
         return;
     }
+    if (nID == ID_RECORD_ITEM || nID == ID_TREND_ITEM) {
+        OnServiceRecordCommand(nID);
+        return;
+    }
     defaultHandling(fw::Event{fw::EventKind::SysCommand, static_cast<int>(nID)});
 }
 

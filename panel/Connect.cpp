@@ -53,6 +53,9 @@ void CTrelmoDlg::OnConnect()
             m_nPort = choice.portNumber;
             m_bPortOpen = 1;
             setItemText(IDC_CONNECT, Text(res::Str::Disconnect));
+            m_statusAssembler.reset();
+            if (m_pServiceRecord)
+                m_pServiceRecord->linkStarted();
         } else {
             messageBox(Text(res::Str::ConnectFailed), fw::BoxButtons::Ok, fw::BoxIcon::None);
             m_bPortOpen = 0;

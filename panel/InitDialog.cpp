@@ -32,6 +32,9 @@ bool CTrelmoDlg::OnInitDialog()
     // 1. The framework's part: binds the controls and shows the initial values.
     fw::Dialog::onInitDialog();
 
+    // The service record's entries (when the program records), ahead of the about item.
+    AppendServiceRecordItems();
+
     // 2. The about item of the system menu.
     if (systemMenu()) {
         const char* about = res::loadString(IDS_ABOUTBOX);

@@ -78,4 +78,7 @@ void CTrelmoDlg::OnBnClickedLanguage()
     for (const panel::CaptionRow& row : panel::captionTable())
         setItemText(row.id, Text(row.text));
     RefreshAccessibleNames();
+    RefreshServiceRecordItems();
+    if (m_pServiceRecord)
+        m_pServiceRecord->languageChanged(m_bEnglish != 0);
 }

@@ -125,26 +125,8 @@ const ConsumerRow kConsumers[] = {
     {A::SysParamBlock, [](CTrelmoDlg& d, const Reply& r) { d.ParseSysParamBlock(r.text); }},
 };
 
-std::string_view cutOf(const protocol::ReplyCuts& cuts, protocol::ReplyCut cut)
+void runConsumer(CTrelmoDlg& dlg, const protocol::ReplyRow& row, std::string_view text)
 {
-    switch (cut) {
-    case protocol::ReplyCut::Short:
-        return cuts.shortPayload;
-    case protocol::ReplyCut::Four:
-        return cuts.fourPayload;
-    case protocol::ReplyCut::Long:
-        return cuts.longPayload;
-    case protocol::ReplyCut::Body:
-        return cuts.body;
-    case protocol::ReplyCut::None:
-        break;
-    }
-    return {};
-}
-
-void runConsumer(CTrelmoDlg& dlg, const protocol::ReplyRow& row, const protocol::ReplyCuts& cuts)
-{
-    const std::string_view text = cutOf(cuts, row.cut);
     const Reply reply{text, protocol::toNumber(text), protocol::toFlag(text)};
     for (const ConsumerRow& consumer : kConsumers) {
         if (consumer.action == row.action) {
@@ -198,7 +180,9 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
     m_bReplySeen = 1;
     const protocol::ReplyCuts cuts = protocol::takeCuts(g_receiver);
     const protocol::ReplyRow& row = protocol::replyRow(protocol::toNumber(cuts.code));
-    runConsumer(*this, row, cuts);
+    const std::string_view cut = protocol::replyCut(cuts, row.cut);
+    runConsumer(*this, row, cut);
+    HandOutReply(row.action, cut);
     if (row.rearms) {
         m_commandWatch.disarm(); // the command is settled: its reply is no longer waited for
         m_clock.setTimer(this, protocol::TIMER_POLL, protocol::kSlowPollMs);

@@ -1,6 +1,8 @@
 #include "protocol/Conversions.h"
 
+#include <charconv>
 #include <climits>
+#include <string>
 
 namespace protocol {
 
@@ -35,6 +37,37 @@ int toNumber(std::string_view cut)
     if (!negative)
         return value <= -static_cast<long long>(INT_MAX) ? INT_MAX : static_cast<int>(-value);
     return static_cast<int>(value);
+}
+
+std::optional<double> toReading(std::string_view cut)
+{
+    std::size_t i = 0;
+    while (i < cut.size() && isBlank(cut[i]))
+        ++i;
+    std::string text;
+    if (i < cut.size() && (cut[i] == '+' || cut[i] == '-'))
+        text.push_back(cut[i++]);
+    bool digits = false;
+    bool point = false;
+    for (; i < cut.size(); ++i) {
+        const char c = cut[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        text.push_back(c);
+    }
+    if (!digits)
+        return std::nullopt;
+    const char* first = text.data() + (text.front() == '+' ? 1 : 0);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace protocol

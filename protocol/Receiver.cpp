@@ -1,5 +1,7 @@
 #include "protocol/Receiver.h"
 
+#include "protocol/DispatchTable.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,6 +49,23 @@ ReplyCuts takeCuts(ReceiverState& state)
     cuts.body = cutOf(state, 0, kRecvSize - 1);
     state.bFrameDone = false;
     return cuts;
+}
+
+std::string_view replyCut(const ReplyCuts& cuts, ReplyCut cut)
+{
+    switch (cut) {
+    case ReplyCut::Short:
+        return cuts.shortPayload;
+    case ReplyCut::Four:
+        return cuts.fourPayload;
+    case ReplyCut::Long:
+        return cuts.longPayload;
+    case ReplyCut::Body:
+        return cuts.body;
+    case ReplyCut::None:
+        break;
+    }
+    return {};
 }
 
 void clearBody(ReceiverState& state)

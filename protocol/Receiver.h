@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace protocol {
 
@@ -52,6 +53,11 @@ struct ReplyCuts
     std::string longPayload;  // 3-14
     std::string body;         // 0 to the end, code and separator included
 };
+
+enum class ReplyCut;
+
+// The cut that a reply row names (empty for ReplyCut::None). Valid while `cuts` lives.
+[[nodiscard]] std::string_view replyCut(const ReplyCuts& cuts, ReplyCut cut);
 
 // Copies the cuts out of the buffer and clears the frame-done mark (the buffer stays as it is).
 ReplyCuts takeCuts(ReceiverState& state);

@@ -139,6 +139,34 @@ enum class Str : int
     GuideOn,       // one text in both languages
     GuideOff,      // one text in both languages
 
+    // The service record: system-menu entries, the status recording and the trend window.
+    RecordStatusItem,
+    StopRecordingItem,
+    TrendItem,
+    RecordChooseTitle,
+    RecordFileFilter,
+    RecordCannotOpen,  // %1: the file, %2: the system's reason
+    RecordOtherHeader, // %1: the file
+    RecordWriteFailed, // %1: the file, %2: the system's reason
+    TrendTitle,
+    TrendSpanLabel,
+    TrendSpan1,
+    TrendSpan10,
+    TrendSpan60,
+    TrendPower,
+    TrendPulseWidth,
+    TrendPrr,
+    TrendBoardTemp,
+    TrendPumpTemp,
+    TrendTemperature,
+    TrendAlarmRaisedMarks,
+    TrendAlarmClearedMarks,
+    TrendTime,
+    TrendAlarm,
+    TrendChange,
+    AlarmRaised,
+    AlarmCleared,
+
     Count // not a text: the number of rows
 };
 

@@ -18,6 +18,9 @@ inline constexpr int IDI_ENGLISH = 144;   // language button while Chinese texts
 
 // System-menu command of the about item (ids 16 to 31 all open the about box).
 inline constexpr unsigned ID_ABOUT_ITEM = 0x0010;
+// System-menu commands of the service record: start or stop the status recording, open the trend.
+inline constexpr unsigned ID_RECORD_ITEM = 0x0100;
+inline constexpr unsigned ID_TREND_ITEM = 0x0110;
 
 // Labels that the program never addresses.
 inline constexpr int IDC_STATIC = -1;

@@ -56,4 +56,18 @@ TEST(Conversions, FlagIsSetOnlyByALeadingOne)
     }
 }
 
+TEST(Conversions, ReadingIsTheDecimalPrefixOrNothing)
+{
+    const std::pair<std::string, std::optional<double>> cases[] = {
+        {"45", 45.0},        {"007", 7.0},        {"12.5", 12.5},       {"9.", 9.0},
+        {".5", 0.5},         {"-3", -3.0},        {"+40", 40.0},        {" 8", 8.0},
+        {"1.5k", 1.5},       {"1.2.3", 1.2},      {"", std::nullopt},   {"abc", std::nullopt},
+        {"-", std::nullopt}, {".", std::nullopt}, {"E1", std::nullopt},
+    };
+    for (const auto& [cut, expected] : cases) {
+        SCOPED_TRACE("cut \"" + cut + "\"");
+        EXPECT_EQ(protocol::toReading(cut), expected);
+    }
+}
+
 } // namespace

@@ -1,0 +1,98 @@
+// The recording's CSV: the header, local time with milliseconds and offset, the rows.
+#include "protocol/StatusCsv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using protocol::SampleClock;
+
+class LocalZone
+{
+public:
+    explicit LocalZone(const char* tz)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_old.empty())
+            ::unsetenv("TZ");
+        else
+            ::setenv("TZ", m_old.c_str(), 1);
+        ::tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    std::string m_old;
+};
+
+TEST(StatusCsv, HeaderHasTheRecordingsColumns)
+{
+    EXPECT_EQ(protocol::kStatusCsvHeader, "time,power,pulse_width,prr,board_temp,pump_temp,db25,mo,pa,alarm1,"
+                                          "alarm2,alarm3,alarm4,alarm5,alarm6");
+    EXPECT_TRUE(protocol::isStatusCsvHeader(std::string(protocol::kStatusCsvHeader)));
+    EXPECT_TRUE(protocol::isStatusCsvHeader(std::string(protocol::kStatusCsvHeader) + "\r"));
+    EXPECT_FALSE(protocol::isStatusCsvHeader("time,power"));
+    EXPECT_FALSE(protocol::isStatusCsvHeader(std::string(protocol::kStatusCsvHeader) + ",extra"));
+    EXPECT_FALSE(protocol::isStatusCsvHeader(""));
+}
+
+TEST(StatusCsv, TimeIsLocalIso8601WithMillisecondsAndOffset)
+{
+    struct Case
+    {
+        const char* tz; // POSIX zone rules, so that no zone database is needed
+        SampleClock::time_point time;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"UTC0", SampleClock::time_point{0ms}, "1970-01-01T00:00:00.000+00:00"},
+        {"UTC0", SampleClock::time_point{-1ms}, "1969-12-31T23:59:59.999+00:00"},
+        {"CST-8", SampleClock::time_point{1'765'660'245'123ms}, "2025-12-14T05:10:45.123+08:00"},
+        {"NST3:30", SampleClock::time_point{1'765'660'245'007ms}, "2025-12-13T17:40:45.007-03:30"},
+        // Daylight saving time in summer, standard time in winter.
+        {"CET-1CEST,M3.5.0,M10.5.0/3", SampleClock::time_point{1'751'371'200'000ms},
+         "2025-07-01T14:00:00.000+02:00"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", SampleClock::time_point{1'765'660'245'999ms},
+         "2025-12-13T22:10:45.999+01:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz);
+        const LocalZone zone(c.tz);
+        EXPECT_EQ(protocol::formatLocalTime(c.time), c.expected);
+    }
+}
+
+TEST(StatusCsv, RowHasOneFieldPerColumn)
+{
+    const LocalZone zone("UTC0");
+    protocol::StatusSample sample;
+    sample.time = SampleClock::time_point{1'765'660'245'123ms};
+    sample.power = 45;
+    sample.pulseWidth = 200;
+    sample.prr = 1000000;
+    sample.boardTemp = 31.5;
+    sample.pumpTemp = -0.25;
+    sample.db25 = 255;
+    sample.mo = true;
+    sample.alarms = {true, false, false, false, false, true};
+    EXPECT_EQ(protocol::formatStatusCsvRow(sample),
+              "2025-12-13T21:10:45.123+00:00,45,200,1000000,31.5,-0.25,255,1,0,1,0,0,0,0,1");
+
+    protocol::StatusSample empty; // readings the laser did not send stay empty
+    empty.time = SampleClock::time_point{0ms};
+    EXPECT_EQ(protocol::formatStatusCsvRow(empty), "1970-01-01T00:00:00.000+00:00,,,,,,0,0,0,0,0,0,0,0,0");
+}
+
+} // namespace
