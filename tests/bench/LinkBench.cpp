@@ -5,6 +5,7 @@
 // Prints its figures; asserts nothing.
 #include "../e2e/LaserSim.h"
 
+#include "ProcessFigures.h"
 #include "fw/ScriptedMessageBoxes.h"
 #include "fw/WindowThread.h"
 #include "panel/CTrelmoDlg.h"
@@ -18,17 +19,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -66,16 +63,6 @@ public:
     int chainsEnded = 0;
 };
 
-// Runs the window thread's event loop for a while as the program's own loop runs it: woken only by
-// its events and timers. (waitFor wakes every millisecond to check its condition, which would
-// count the bench's own polling as the panel's.)
-void runEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -83,25 +70,6 @@ double percentile(std::vector<double> values, double p)
     std::sort(values.begin(), values.end());
     const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
     return values[index];
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long rssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
 }
 
 int fail(const char* what)
@@ -145,18 +113,18 @@ int main(int argc, char** argv)
     if (cpuSecondsWanted > 0 || rssMinutes > 0) {
         // Polling as in use: the poll timer drives the status chain every 500 ms.
         const int seconds = cpuSecondsWanted > 0 ? cpuSecondsWanted : rssMinutes * 60;
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = bench::cpuSeconds();
         QElapsedTimer wall;
         wall.start();
         for (int s = 1; s <= seconds; ++s) {
-            runEventLoopFor(1000);
+            bench::runEventLoopFor(1000);
             if (rssMinutes > 0 && s % 60 == 0)
-                std::printf("polling %2d min: RSS %ld KiB, link %s\n", s / 60, rssKiB(),
+                std::printf("polling %2d min: RSS %ld KiB, link %s\n", s / 60, bench::rssKiB(),
                             panel.m_bConnected ? "up" : "DOWN");
             std::fflush(stdout);
         }
         if (cpuSecondsWanted > 0) {
-            const double cpu = cpuSeconds() - cpuBefore;
+            const double cpu = bench::cpuSeconds() - cpuBefore;
             std::printf("polling %d s: CPU %.2f s of %.1f s wall = %.2f %% of one core, link %s\n", seconds,
                         cpu, static_cast<double>(wall.elapsed()) / 1000.0,
                         100.0 * cpu / (wall.elapsed() / 1000.0), panel.m_bConnected ? "up" : "DOWN");

@@ -1,0 +1,198 @@
+// The status recording end to end: the panel with its service record, the real port object on
+// a pseudo-terminal and the laser simulator at the far end. Polls are driven on virtual time
+// (each tick then waits for the real replies), so no test waits for a real poll period; the
+// kill test runs the real program.
+#include "LaserSim.h"
+
+#include "fw/ScriptedMessageBoxes.h"
+#include "fw/VirtualClock.h"
+#include "panel/CTrelmoDlg.h"
+#include "panel/ReceiverState.h"
+#include "protocol/LinkTimers.h"
+#include "protocol/StatusCsv.h"
+#include "res/resource.h"
+#include "support/WaitFor.h"
+#include "trend/ServiceRecord.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::waitFor;
+
+// The rows of a recording, split into their columns (the header is checked and left out).
+std::vector<QStringList> rowsOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    std::vector<QStringList> rows;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty())
+            rows.push_back(QString::fromUtf8(lines[i]).split(QLatin1Char(',')));
+    }
+    EXPECT_EQ(lines.value(0).toStdString(), protocol::kStatusCsvHeader);
+    return rows;
+}
+
+enum Column
+{
+    kTime,
+    kPower,
+    kPulseWidth,
+    kPrr,
+    kBoardTemp,
+    kPumpTemp,
+    kDb25,
+    kMo,
+    kPa,
+    kAlarm1
+};
+
+class RecordingEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(sim.start()) << sim.error().toStdString();
+        ::setenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit().constData(), 1);
+        receiver::resetState();
+        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
+        dlg->SetServiceRecord(record.get());
+        dlg->create();
+    }
+    void TearDown() override
+    {
+        record.reset();
+        dlg.reset();
+        sim.stop();
+        ::unsetenv("TRELMO_COM1");
+    }
+
+    // Connects, lets the read-out finish and the start timer fire.
+    void connect()
+    {
+        qobject_cast<QAbstractButton*>(dlg->item(IDC_CONNECT))->click();
+        ASSERT_EQ(dlg->m_bPortOpen, 1);
+        ASSERT_TRUE(waitFor(
+            [&] { return dlg->itemText(IDC_FEEDBACK_PROMPT) == QStringLiteral("GUI初始化完成"); }, 15s));
+        clock.advance(protocol::kStartDelayMs);
+    }
+    // One poll tick on virtual time, then the whole status chain over the real line.
+    void poll()
+    {
+        const std::size_t before = record->history().samples().size();
+        clock.advance(protocol::kFastPollMs);
+        ASSERT_TRUE(waitFor([&] { return record->history().samples().size() > before; }, 10s)) << "no sample";
+    }
+
+    QTemporaryDir dir;
+    LaserSim sim;
+    fw::VirtualClock clock;
+    fw::ScriptedMessageBoxes boxes;
+    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<trend::ServiceRecord> record;
+};
+
+TEST_F(RecordingEndToEnd, RowsCarryWhatTheLaserReportsAndFollowItsChanges)
+{
+    const QString path = dir.filePath(QStringLiteral("status.csv"));
+    ASSERT_TRUE(record->startRecording(path));
+    connect();
+    for (int i = 0; i < 3; ++i)
+        poll();
+    ASSERT_TRUE(sim.command(QStringLiteral("set power 40"))) << sim.error().toStdString();
+    ASSERT_TRUE(sim.command(QStringLiteral("set alarm 3 1"))) << sim.error().toStdString();
+    ASSERT_TRUE(sim.command(QStringLiteral("set db25 200"))) << sim.error().toStdString();
+    ASSERT_TRUE(sim.command(QStringLiteral("set mo 1"))) << sim.error().toStdString();
+    for (int i = 0; i < 2; ++i)
+        poll();
+
+    const std::vector<QStringList> rows = rowsOf(path);
+    ASSERT_EQ(rows.size(), 5u);
+    for (const QStringList& row : rows) {
+        ASSERT_EQ(row.size(), 15) << row.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(QDateTime::fromString(row[kTime], Qt::ISODateWithMs).isValid())
+            << row[kTime].toStdString();
+        // The simulator's power-on state: the external interface sets pulse width and PRR.
+        EXPECT_EQ(row[kPulseWidth], QStringLiteral("100"));
+        EXPECT_EQ(row[kPrr], QStringLiteral("30"));
+        EXPECT_EQ(row[kPa], QStringLiteral("0"));
+    }
+    const std::pair<int, std::array<const char*, 5>> columns[] = {
+        {kPower, {"0", "0", "0", "40", "40"}},
+        {kDb25, {"5", "5", "5", "200", "200"}},
+        {kMo, {"0", "0", "0", "1", "1"}},
+        {kAlarm1 + 2, {"0", "0", "0", "1", "1"}},
+    };
+    for (const auto& [column, values] : columns) {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(rows[r][column].toStdString(), values[r]) << "row " << r << ", column " << column;
+    }
+    // The temperatures are the ones the panel shows after the last chain.
+    EXPECT_EQ(rows.back()[kBoardTemp], dlg->itemText(IDC_LIVE_BOARD_TEMP));
+    EXPECT_EQ(rows.back()[kPumpTemp], dlg->itemText(IDC_LIVE_PUMP_TEMP));
+    // Rows are in time order.
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        EXPECT_LE(rows[r - 1][kTime], rows[r][kTime]);
+    ASSERT_EQ(record->history().changes().size(), 1u);
+    EXPECT_EQ(record->history().changes()[0].alarm, 2);
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(RecordingEndToEnd, ARecordingIsContinuedAndAForeignFileRefused)
+{
+    const QString path = dir.filePath(QStringLiteral("status.csv"));
+    const QString foreign = dir.filePath(QStringLiteral("foreign.csv"));
+    {
+        QFile file(foreign);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("time,power\n");
+    }
+    ASSERT_TRUE(record->startRecording(path));
+    connect();
+    poll();
+    poll();
+    record->stopRecording();
+    poll(); // not recorded
+    ASSERT_TRUE(record->startRecording(path));
+    poll();
+    record->stopRecording();
+    EXPECT_EQ(rowsOf(path).size(), 3u);
+
+    EXPECT_FALSE(record->startRecording(foreign));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(boxes.requests().back().text.contains(QStringLiteral("不是状态记录")));
+    poll();
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("time,power\n"));
+    EXPECT_FALSE(record->isRecording());
+}
+
+TEST_F(RecordingEndToEnd, AnUnwritablePathGivesAMessageAndThePanelPollsOn)
+{
+    const QString path = dir.filePath(QStringLiteral("missing/status.csv"));
+    EXPECT_FALSE(record->startRecording(path));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.requests().back().text,
+              QStringLiteral("无法写入记录文件 %1：No such file or directory").arg(path));
+    connect();
+    poll();
+    poll();
+    EXPECT_FALSE(record->isRecording());
+    EXPECT_EQ(dlg->m_bConnected, 1);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// The trend window: a window of its own, not modal, that plots the last 1, 10 or 60 minutes of
+// the laser's readings and lists the alarm changes beside the plot. It only reads the trend
+// history, which fills whether or not the window is open; redraws are spaced out so that a
+// window left open costs the polling panel little.
+#pragma once
+
+#include "record/TrendHistory.h"
+#include "trend/TrendCharts.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QTreeWidget;
+
+namespace trend {
+
+inline constexpr int kSpanMinutes[] = {1, 10, 60};
+
+class TrendWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Shortest time between two redraws while samples arrive.
+    static constexpr int kRedrawSpacingMs = 1000;
+
+    TrendWindow(const record::TrendHistory& history, QWidget* parent = nullptr);
+
+    // A new sample is in the history: redraws soon (at once if the last redraw is old enough).
+    void historyChanged();
+    // Redraws now from the history.
+    void redraw();
+    void setEnglish(bool english);
+    void setSpan(std::chrono::minutes span);
+
+    [[nodiscard]] std::chrono::minutes span() const { return m_span; }
+    [[nodiscard]] TrendCharts& charts() { return m_charts; }
+    [[nodiscard]] QTreeWidget* alarmList() const { return m_alarmList; }
+    [[nodiscard]] QComboBox* spanChoice() const { return m_spanChoice; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fillAlarmList();
+
+    const record::TrendHistory& m_history;
+    TrendCharts m_charts;
+    QLabel* m_spanLabel = nullptr;
+    QComboBox* m_spanChoice = nullptr;
+    QTreeWidget* m_alarmList = nullptr;
+    QTimer m_redrawTimer;
+    std::chrono::minutes m_span{10};
+    bool m_english = false;
+    std::uint64_t m_changesListed = ~std::uint64_t{0};
+};
+
+} // namespace trend
