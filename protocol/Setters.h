@@ -109,7 +109,7 @@ inline constexpr SetterRow kSetterEmission{.name = "emission",
                                            .offFrame = kCmdEmissionOff};
 
 // The settings a script may set by name (emission has a command of its own).
-[[nodiscard]] std::span<const SetterRow> namedSetters();
+[[nodiscard]] std::span<const SetterRow* const> namedSetters();
 
 // The row of `name` among namedSetters(), or nullptr.
 [[nodiscard]] const SetterRow* setterByName(std::string_view name);

@@ -1,0 +1,82 @@
+#include "cli/Arguments.h"
+
+#include <algorithm>
+
+namespace cli {
+
+std::string helpText()
+{
+    const std::string names = settingNames();
+    std::string wrapped;
+    std::size_t column = 0;
+    for (std::size_t start = 0; start < names.size();) {
+        const std::size_t end = std::min(names.find(' ', start), names.size());
+        const std::string word = names.substr(start, end - start);
+        if (column + word.size() > 62) {
+            wrapped += "\n                               ";
+            column = 0;
+        }
+        wrapped += (column ? " " : "") + word;
+        column += word.size() + 1;
+        start = end + 1;
+    }
+
+    return "Usage: trelmo-cli [--port PORT] [--json | --csv] [--timeout MS] COMMAND\n"
+           "\n"
+           "Talks to a pulsed fiber laser on a serial line (57600 baud, 8N1), one command per run.\n"
+           "\n"
+           "Commands:\n"
+           "  status                       one status chain: power, pulse width, PRR, temperatures,\n"
+           "                               DB25 inputs, MO, PA and the six alarms\n"
+           "  info                         the read-out: serial number, firmware, defaults, simmer\n"
+           "                               maximum, PRR source, control mode, alarm counters,\n"
+           "                               power-monitor slope and intercept, system parameters\n"
+           "  watch [--interval S] [--count N]\n"
+           "                               a status chain every S seconds (default 0.5) until Ctrl+C\n"
+           "                               or N chains; --csv writes the panel's recording columns,\n"
+           "                               --json one object per line\n"
+           "  set NAME VALUE               one setting, sent as the panel sends it and confirmed by\n"
+           "                               the laser's echo; on a wrong echo it is sent again, up to\n"
+           "                               three times. NAME is one of:\n"
+           "                               " +
+           wrapped +
+           "\n"
+           "                               Switches (ext-prr, pin9, pin23, guide) take on or off,\n"
+           "                               control-mode 0 to 15 (power 8 + pulse width 4 + PRR 2 +\n"
+           "                               emission 1), serial-number up to 12 characters, the others\n"
+           "                               a whole number\n"
+           "  emission on --confirm        switch emission on (--confirm is required: a laser\n"
+           "                               switched on from a script is a hazard)\n"
+           "  emission off                 switch emission off\n"
+           "  params save FILE             the 27 system parameters, serial number and firmware to a\n"
+           "                               JSON file\n"
+           "  params load FILE             write the file's 27 system parameters back as one frame;\n"
+           "                               nothing is sent when any value is outside its range\n"
+           "\n"
+           "Options:\n"
+           "  --port PORT      COM1 to COM4 (as the panel maps them, TRELMO_COMn included) or a\n"
+           "                   device path; default COM1. The port is opened exclusively: one held by\n"
+           "                   the panel or another trelmo-cli is refused\n"
+           "  --json           JSON output\n"
+           "  --csv            CSV output (status and watch)\n"
+           "  --timeout MS     how long to wait for each reply (default 1000)\n"
+           "  --help           this text\n"
+           "\n"
+           "Access levels: set serial-number, fan-low, fan-high and params load need the service\n"
+           "access code; set slope and intercept need the calibration code (or the service code).\n"
+           "The code is read from TRELMO_ACCESS_CODE or, when standard input is a terminal, asked\n"
+           "for without echo. It is never taken from the command line, where other users can read\n"
+           "it. The codes are the panel's: TRELMO_SERVICE_CODE and TRELMO_CALIBRATION_CODE replace\n"
+           "the factory codes; TRELMO_WRITE_TOKEN is the token of the system-parameter write.\n"
+           "\n"
+           "Exit codes (each failure is told in one line on standard error):\n"
+           "  0  done, or confirmed by the laser\n"
+           "  1  usage or input error: bad arguments, unreadable file, value out of range,\n"
+           "     missing or wrong access code\n"
+           "  2  the port cannot be opened (the reason is given)\n"
+           "  3  no reply in time\n"
+           "  4  refused by the laser (\"E\": no changes while it emits)\n"
+           "  5  not confirmed: the laser's echo still differed after the resends\n";
+}
+
+} // namespace cli

@@ -1,0 +1,104 @@
+#include "cli/LaserLink.h"
+
+#include "protocol/Conversions.h"
+#include "protocol/DispatchTable.h"
+#include "serial/LineOpen.h"
+#include "serial/PortNames.h"
+
+#include <QElapsedTimer>
+
+namespace cli {
+namespace {
+
+constexpr std::uint32_t kBaudRate = 57600;
+constexpr char kParity = 'N';
+constexpr unsigned kDataBits = 8;
+constexpr unsigned kStopBits = 1;
+
+// Longer than any chain of the protocol (the read-out has thirteen requests).
+constexpr int kMaxChainSteps = 32;
+
+int codeOfFrame(const std::string& frame)
+{
+    return frame.size() > 3 ? protocol::toNumber(std::string_view(frame).substr(1, 2)) : 0;
+}
+
+} // namespace
+
+Outcome LaserLink::open(const std::string& port)
+{
+    const unsigned com = serial::comNumberOf(port);
+    m_device = com ? serial::comDeviceName(com) : port;
+    const std::string named = com && m_device != port ? port + " (" + m_device + ")" : m_device;
+    const serial::OpenOutcome outcome =
+        serial::openLine(m_serial, m_device, kBaudRate, kParity, kDataBits, kStopBits);
+    if (!outcome.opened)
+        return fail(Exit::Port, "cannot open " + named + ": " + outcome.errorText);
+    if (!outcome.failedStep.empty())
+        return fail(Exit::Port,
+                    "cannot configure " + named + " (" + outcome.failedStep + "): " + outcome.errorText);
+    return done();
+}
+
+Outcome LaserLink::exchange(const std::string& frame, protocol::ReplyCuts& reply)
+{
+    // Whatever came before this request is not its answer.
+    m_serial.clear(QSerialPort::Input);
+    protocol::ReceiverState receiver;
+    const int code = codeOfFrame(frame);
+    QElapsedTimer waited;
+    waited.start();
+    if (m_serial.write(frame.data(), qint64(frame.size())) != qint64(frame.size()) ||
+        !m_serial.waitForBytesWritten(m_timeoutMs))
+        return lineLost(frame);
+
+    for (;;) {
+        const qint64 left = m_timeoutMs - waited.elapsed();
+        if (left <= 0 || (m_serial.bytesAvailable() == 0 && !m_serial.waitForReadyRead(int(left)))) {
+            if (m_serial.error() != QSerialPort::NoError && m_serial.error() != QSerialPort::TimeoutError)
+                return lineLost(frame);
+            return fail(Exit::NoReply, "no reply to " + frame + " from " + m_device + " within " +
+                                           std::to_string(m_timeoutMs) + " ms");
+        }
+        const QByteArray bytes = m_serial.readAll();
+        for (const char byte : bytes) {
+            if (!protocol::acceptByte(receiver, static_cast<unsigned char>(byte)).dispatch)
+                continue;
+            protocol::ReplyCuts cuts = protocol::takeCuts(receiver);
+            protocol::clearBody(receiver);
+            if (!cuts.body.empty() && cuts.body.front() == 'E')
+                return fail(Exit::Refused,
+                            "the laser refused " + frame + " (it answered \"" + cuts.body + "\")");
+            if (protocol::toNumber(cuts.code) == code) {
+                reply = std::move(cuts);
+                return done();
+            }
+        }
+    }
+}
+
+Outcome LaserLink::runChain(const char* firstQuery,
+                            const std::function<void(const protocol::ReplyCuts&)>& onReply)
+{
+    const char* query = firstQuery;
+    for (int steps = 0; steps < kMaxChainSteps; ++steps) {
+        protocol::ReplyCuts reply;
+        if (Outcome outcome = exchange(query, reply); !outcome.ok())
+            return outcome;
+        onReply(reply);
+        const protocol::ReplyRow& row = protocol::replyRow(protocol::toNumber(reply.code));
+        const protocol::ChainStep next = protocol::chainStep(row.nextStep);
+        if (row.nextStep == protocol::kStepUnchanged || next.action != protocol::StepAction::SendQuery)
+            return done();
+        query = next.query;
+    }
+    return done();
+}
+
+Outcome LaserLink::lineLost(const std::string& frame)
+{
+    return fail(Exit::NoReply, "the line to " + m_device + " failed while waiting for the reply to " + frame +
+                                   ": " + m_serial.errorString().toStdString());
+}
+
+} // namespace cli

@@ -1,0 +1,37 @@
+// How a trelmo-cli run ends: its exit code and the one line on standard error that says why.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace cli {
+
+enum class Exit
+{
+    Done = 0,         // done, or confirmed by the laser
+    Usage = 1,        // bad arguments, unreadable file, value out of range, missing or wrong access code
+    Port = 2,         // the port cannot be opened
+    NoReply = 3,      // the laser did not answer in time
+    Refused = 4,      // the laser refused ("E", while it emits)
+    NotConfirmed = 5, // the laser's echo still differs after the resends
+};
+
+struct Outcome
+{
+    Exit exit = Exit::Done;
+    std::string message; // empty when done
+
+    [[nodiscard]] bool ok() const { return exit == Exit::Done; }
+};
+
+[[nodiscard]] inline Outcome done()
+{
+    return {};
+}
+
+[[nodiscard]] inline Outcome fail(Exit exit, std::string message)
+{
+    return {exit, std::move(message)};
+}
+
+} // namespace cli

@@ -1,0 +1,153 @@
+#include "cli/StatusOutput.h"
+
+#include "cli/JsonOutput.h"
+#include "panel/commands/ControlMode.h"
+#include "protocol/StatusCsv.h"
+
+#include <cstdio>
+#include <span>
+
+namespace cli {
+namespace {
+
+// The alarms in the order of the laser's reply and of the panel's lamps.
+constexpr const char* kAlarmNames[protocol::kAlarmCount] = {"optical-path temperature",
+                                                            "circuit temperature",
+                                                            "first-stage current low",
+                                                            "seed TEC",
+                                                            "no seed pulse",
+                                                            "voltage error"};
+
+std::string reading(const std::optional<double>& value, const char* unit)
+{
+    return value ? jsonNumber(*value) + " " + unit : "-";
+}
+
+std::string rowOf(const char* label, const std::string& value)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%-26s %s\n", label, value.c_str());
+    return line;
+}
+
+std::string onOff(bool on)
+{
+    return on ? "on" : "off";
+}
+
+std::string db25Text(int db25)
+{
+    std::string bits;
+    for (int bit = 7; bit >= 0; --bit)
+        bits += (db25 >> bit) & 1 ? '1' : '0';
+    return std::to_string(db25) + " (D7-D0 " + bits + ")";
+}
+
+std::string alarmsText(const std::array<bool, protocol::kAlarmCount>& alarms)
+{
+    std::string text;
+    for (std::size_t i = 0; i < alarms.size(); ++i)
+        if (alarms[i])
+            text += (text.empty() ? "" : ", ") + std::string(kAlarmNames[i]);
+    return text.empty() ? "none" : text;
+}
+
+std::string controlModeText(int mode)
+{
+    const commands::ControlModeBoxes boxes = commands::decodeControlMode(mode);
+    std::string parts;
+    for (auto [on, name] : {std::pair{boxes.power, "power"}, std::pair{boxes.pulseWidth, "pulse width"},
+                            std::pair{boxes.prr, "PRR"}, std::pair{boxes.emission, "emission"}})
+        if (on)
+            parts += (parts.empty() ? "" : ", ") + std::string(name);
+    return std::to_string(mode) + " (" + (parts.empty() ? "external interface only" : parts) + ")";
+}
+
+} // namespace
+
+std::string statusJson(const protocol::StatusSample& sample, bool withTime)
+{
+    JsonObject object;
+    if (withTime)
+        object.text("time", protocol::formatLocalTime(sample.time));
+    object.reading("power", sample.power)
+        .reading("pulse_width", sample.pulseWidth)
+        .reading("prr", sample.prr)
+        .reading("board_temp", sample.boardTemp)
+        .reading("pump_temp", sample.pumpTemp)
+        .integer("db25", sample.db25)
+        .boolean("mo", sample.mo)
+        .boolean("pa", sample.pa)
+        .booleans("alarms", sample.alarms);
+    return object.line();
+}
+
+std::string statusTable(const protocol::StatusSample& sample)
+{
+    return rowOf("power", reading(sample.power, "%")) +
+           rowOf("pulse width", reading(sample.pulseWidth, "ns")) + rowOf("PRR", reading(sample.prr, "kHz")) +
+           rowOf("board temperature", reading(sample.boardTemp, "°C")) +
+           rowOf("pump temperature", reading(sample.pumpTemp, "°C")) +
+           rowOf("DB25 inputs", db25Text(sample.db25)) + rowOf("DB25-MO", onOff(sample.mo)) +
+           rowOf("DB25-PA", onOff(sample.pa)) + rowOf("alarms", alarmsText(sample.alarms));
+}
+
+std::string infoJson(const protocol::LaserInfo& info)
+{
+    JsonObject object;
+    object.text("serial_number", info.serialNumber)
+        .text("firmware", info.firmware)
+        .integer("default_simmer", info.defSimmer)
+        .integer("simmer_max", info.simmerMax)
+        .integer("default_pulse_width", info.defPulse)
+        .integer("default_prr", info.defPrr)
+        .boolean("ext_prr", info.externalPrr)
+        .integer("control_mode", info.controlMode)
+        .integers("alarm_counts", info.alarmCounts)
+        .integer("slope", info.slope)
+        .integer("intercept", info.intercept)
+        .integers("system_parameters", info.sysParams);
+    return object.line();
+}
+
+std::string infoTable(const protocol::LaserInfo& info)
+{
+    std::string counts;
+    for (std::size_t i = 0; i < info.alarmCounts.size(); ++i)
+        counts += rowOf(("  " + std::string(kAlarmNames[i])).c_str(), std::to_string(info.alarmCounts[i]));
+    std::string params;
+    for (const int value : info.sysParams)
+        params += (params.empty() ? "" : " ") + std::to_string(value);
+    return rowOf("serial number", info.serialNumber) + rowOf("firmware", info.firmware) +
+           rowOf("default simmer", std::to_string(info.defSimmer)) +
+           rowOf("simmer maximum", std::to_string(info.simmerMax)) +
+           rowOf("default pulse width", std::to_string(info.defPulse) + " ns") +
+           rowOf("default PRR", std::to_string(info.defPrr) + " kHz") +
+           rowOf("PRR source", info.externalPrr ? "external" : "internal") +
+           rowOf("control mode", controlModeText(info.controlMode)) +
+           rowOf("power monitor",
+                 "y = " + std::to_string(info.slope) + " x + " + std::to_string(info.intercept)) +
+           rowOf("alarm counts", "") + counts + rowOf("system parameters", params);
+}
+
+std::string statusRowHeading()
+{
+    return "time                            power  width    PRR  board   pump  db25  MO  PA  alarms";
+}
+
+std::string statusRow(const protocol::StatusSample& sample)
+{
+    const auto cell = [](const std::optional<double>& value) { return value ? jsonNumber(*value) : "-"; };
+    std::string alarms;
+    for (const bool on : sample.alarms)
+        alarms += on ? '1' : '0';
+    char line[200];
+    std::snprintf(line, sizeof line, "%-29s %8s %6s %6s %6s %6s %5d %3s %3s  %s",
+                  protocol::formatLocalTime(sample.time).c_str(), cell(sample.power).c_str(),
+                  cell(sample.pulseWidth).c_str(), cell(sample.prr).c_str(), cell(sample.boardTemp).c_str(),
+                  cell(sample.pumpTemp).c_str(), sample.db25, sample.mo ? "1" : "0", sample.pa ? "1" : "0",
+                  alarms.c_str());
+    return line;
+}
+
+} // namespace cli

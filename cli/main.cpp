@@ -1,0 +1,28 @@
+// trelmo-cli: the laser from a script. One command per run; the exit code says how it ended and
+// a failure is told in one line on standard error.
+#include "cli/Arguments.h"
+#include "cli/Run.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    cli::Invocation invocation;
+    cli::Outcome outcome = cli::parseArguments(args, invocation);
+    if (outcome.ok() && invocation.help) {
+        std::cout << cli::helpText();
+        return 0;
+    }
+    if (outcome.ok())
+        outcome = cli::run(invocation, std::cout);
+    std::cout.flush();
+    if (!outcome.ok())
+        std::fprintf(stderr, "trelmo-cli: %s\n", outcome.message.c_str());
+    return static_cast<int>(outcome.exit);
+}

@@ -1,0 +1,50 @@
+#include "CliRunner.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace clitest {
+namespace {
+
+constexpr int kRunTimeoutMs = 20'000;
+
+} // namespace
+
+std::string cliProgram()
+{
+    return TRELMO_CLI_PROGRAM;
+}
+
+CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& environment)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const std::string& name : environment.unset)
+        env.remove(QString::fromStdString(name));
+    for (const std::string& entry : environment.set) {
+        const auto eq = entry.find('=');
+        env.insert(QString::fromStdString(entry.substr(0, eq)), QString::fromStdString(entry.substr(eq + 1)));
+    }
+    QStringList arguments;
+    for (const std::string& arg : args)
+        arguments << QString::fromStdString(arg);
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (!environment.stdinPath.empty())
+        process.setStandardInputFile(QString::fromStdString(environment.stdinPath));
+    process.start(QString::fromStdString(cliProgram()), arguments);
+    if (environment.stdinPath.empty())
+        process.closeWriteChannel();
+    CliResult result;
+    const bool finished = process.waitForFinished(kRunTimeoutMs);
+    if (!finished)
+        process.kill();
+    process.waitForFinished(kRunTimeoutMs);
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    if (finished && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+} // namespace clitest
