@@ -76,7 +76,7 @@ Figures measure(const std::vector<std::string>& args, int runs)
 
 void print(const char* what, const Figures& f)
 {
-    std::printf("%-44s median %7.2f ms  p90 %7.2f ms  min %7.2f ms%s\n", what, f.median, f.p90, f.min,
+    std::printf("%-48s median %7.2f ms  p90 %7.2f ms  min %7.2f ms%s\n", what, f.median, f.p90, f.min,
                 f.failed ? "  (some runs failed)" : "");
 }
 
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     std::printf("%d runs each against the simulator on %s\n", runs, port.c_str());
     print("(a) trelmo-cli status, start to exit", status);
     print("(b) trelmo-cli --help (process start-up share)", help);
-    std::printf("%-44s median %7.2f ms\n", "(c) one status chain inside a run",
+    std::printf("%-48s median %7.2f ms\n", "(c) one status chain inside a run",
                 (watch.median - help.median) / kChains);
     std::printf("start-up share of status: %.0f %% (median)\n",
                 status.median > 0 ? 100.0 * help.median / status.median : 0.0);
