@@ -91,6 +91,20 @@ TEST_F(CliSession, SaveChangeLoadLeavesTheNewValueInTheLaser)
     EXPECT_EQ(readJson("after.json").value("system_parameters").toArray(), values);
 }
 
+TEST_F(CliSession, LaserTextsMakeValidJson)
+{
+    // A serial number with JSON's own marks in it comes back unchanged through info --json.
+    const std::string serial = R"(SN"7\x{1})";
+    CliEnvironment env = serviceLevel();
+    ASSERT_EQ(runCli({"--port", m_port, "set", "serial-number", serial}, env).exitCode, 0);
+    const CliResult info = runCli({"--port", m_port, "--json", "info"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(info.out), &error);
+    ASSERT_FALSE(document.isNull()) << error.errorString().toStdString() << "\n" << info.out;
+    EXPECT_EQ(document.object().value("serial_number").toString().toStdString(), serial);
+}
+
 TEST_F(CliSession, OutOfRangeOrBrokenFilesSendNothing)
 {
     ASSERT_EQ(runCli({"--port", m_port, "params", "save", m_dir.path("saved.json")}).exitCode, 0);
