@@ -136,6 +136,8 @@ Outcome parseArguments(std::span<const std::string_view> args, Invocation& inv)
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             inv.help = true;
+        } else if (arg == "--version") {
+            inv.version = true;
         } else if (arg == "--json") {
             json = true;
         } else if (arg == "--csv") {
@@ -167,7 +169,7 @@ Outcome parseArguments(std::span<const std::string_view> args, Invocation& inv)
             return usage("unknown option '" + std::string(arg) + "'");
         }
     }
-    if (inv.help)
+    if (inv.help || inv.version)
         return done();
     if (json && csv)
         return usage("--json and --csv exclude each other");

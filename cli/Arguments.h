@@ -37,6 +37,7 @@ inline constexpr double kDefaultIntervalS = 0.5;
 struct Invocation
 {
     bool help = false;
+    bool version = false;
     std::string port = "COM1"; // COMn or a device path
     Format format = Format::Text;
     int timeoutMs = kDefaultTimeoutMs; // per request

@@ -61,6 +61,7 @@ std::string helpText()
            "  --csv            CSV output (status and watch)\n"
            "  --timeout MS     how long to wait for each reply (default 1000)\n"
            "  --help           this text\n"
+           "  --version        the program's version\n"
            "\n"
            "Access levels: set serial-number, fan-low, fan-high and params load need the service\n"
            "access code; set slope and intercept need the calibration code (or the service code).\n"

@@ -19,6 +19,10 @@ int main(int argc, char** argv)
         std::cout << cli::helpText();
         return 0;
     }
+    if (outcome.ok() && invocation.version) {
+        std::cout << "trelmo-cli " TRELMO_VERSION "\n";
+        return 0;
+    }
     if (outcome.ok())
         outcome = cli::run(invocation, std::cout);
     std::cout.flush();

@@ -477,6 +477,7 @@ const CliCase kCases[] = {
      0,
      kStatusJson,
      ""},
+    {"Version", {"--version"}, {}, {}, {}, 0, "^trelmo-cli \\d+\\.\\d+\\.\\d+", ""},
     {"HelpListsEverything",
      {"--help"},
      {},
