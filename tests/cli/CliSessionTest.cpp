@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
@@ -178,6 +179,17 @@ TEST_F(CliSession, UnwritableSaveFileIsAnInputError)
     const CliResult save = runCli({"--port", m_port, "params", "save", m_dir.path("no/such/dir/p.json")});
     EXPECT_EQ(save.exitCode, 1);
     EXPECT_NE(save.err.find("cannot write it"), std::string::npos) << save.err;
+}
+
+TEST(CliLine, HungUpLineEndsTheRunAsNoReply)
+{
+    simtest::SimProcess sim({"--hangup"});
+    const std::string port = sim.readLine();
+    ASSERT_FALSE(port.empty());
+    const CliResult status = runCli({"--port", port, "status"});
+    EXPECT_EQ(status.exitCode, 3);
+    EXPECT_NE(status.err.find("trelmo-cli: "), std::string::npos) << status.err;
+    EXPECT_EQ(std::count(status.err.begin(), status.err.end(), '\n'), 1) << status.err;
 }
 
 class NoOwner : public fw::MessageTarget
