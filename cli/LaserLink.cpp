@@ -97,8 +97,13 @@ Outcome LaserLink::runChain(const char* firstQuery,
 
 Outcome LaserLink::lineLost(const std::string& frame)
 {
-    return fail(Exit::NoReply, "the line to " + m_device + " failed while waiting for the reply to " + frame +
-                                   ": " + m_serial.errorString().toStdString());
+    // Qt keeps the text of an earlier error (a pseudo-terminal's refused RTS) for a failed read,
+    // so a read that failed is told by what it means: the far end went away.
+    const QSerialPort::SerialPortError error = m_serial.error();
+    const std::string why = error == QSerialPort::ReadError || error == QSerialPort::ResourceError
+                                ? "the line went away (hung up or unplugged)"
+                                : m_serial.errorString().toStdString();
+    return fail(Exit::NoReply, "no reply to " + frame + " from " + m_device + ": " + why);
 }
 
 } // namespace cli

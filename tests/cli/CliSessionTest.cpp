@@ -188,7 +188,8 @@ TEST(CliLine, HungUpLineEndsTheRunAsNoReply)
     ASSERT_FALSE(port.empty());
     const CliResult status = runCli({"--port", port, "status"});
     EXPECT_EQ(status.exitCode, 3);
-    EXPECT_NE(status.err.find("trelmo-cli: "), std::string::npos) << status.err;
+    EXPECT_EQ(status.err,
+              "trelmo-cli: no reply to $12;* from " + port + ": the line went away (hung up or unplugged)\n");
     EXPECT_EQ(std::count(status.err.begin(), status.err.end(), '\n'), 1) << status.err;
 }
 
