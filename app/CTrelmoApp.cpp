@@ -1,5 +1,8 @@
 #include "app/CTrelmoApp.h"
 #include "panel/CTrelmoDlg.h"
+#include "trend/ServiceRecord.h"
+
+#include <QTimer>
 
 CTrelmoApp theApp;
 
@@ -7,7 +10,17 @@ bool CTrelmoApp::InitInstance()
 {
     {
         CTrelmoDlg dlg;
+        trend::ServiceRecord record(&dlg, dlg.messageBoxes());
+        dlg.SetServiceRecord(&record);
+        // Once the panel runs, so that a box about the recording file has its window.
+        QTimer::singleShot(0, &record, [this, &record] {
+            if (!m_strRecordPath.isEmpty())
+                (void)record.startRecording(m_strRecordPath);
+            if (m_bShowTrend)
+                record.showTrend();
+        });
         dlg.doModal(); // the end code is not examined
-    }                  // destroying the panel closes its serial line; nothing is sent to the laser at exit
+        dlg.SetServiceRecord(nullptr);
+    } // destroying the panel closes its serial line; nothing is sent to the laser at exit
     return false;
 }

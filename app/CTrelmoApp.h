@@ -2,12 +2,19 @@
 // panel closes. One exists for the life of the process.
 #pragma once
 
+#include <QString>
+
 class CTrelmoApp
 {
 public:
     // Shows the panel until it is closed; always false: there is no message loop of the
     // application's own after it.
     bool InitInstance();
+
+    // Asked for on the command line: record the status to this file from the start (empty: no),
+    // and open the trend window beside the panel.
+    QString m_strRecordPath;
+    bool m_bShowTrend = false;
 };
 
 extern CTrelmoApp theApp;

@@ -35,7 +35,11 @@ ServiceRecord::ServiceRecord(QWidget* window, fw::MessageBoxes& boxes)
 {
 }
 
-ServiceRecord::~ServiceRecord() = default;
+ServiceRecord::~ServiceRecord()
+{
+    // The window shows this object's history: it goes first, whoever else owns it.
+    delete m_trendWindow;
+}
 
 bool ServiceRecord::startRecording(const QString& path)
 {

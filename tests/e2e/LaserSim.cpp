@@ -53,6 +53,11 @@ bool LaserSim::command(const QString& line)
     return true;
 }
 
+QString LaserSim::log() const
+{
+    return m_process ? QString::fromStdString(m_process->errorOutput()) : QString();
+}
+
 void LaserSim::stop()
 {
     if (m_process)

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] bool command(const QString& line);
     void stop();
     [[nodiscard]] QString error() const { return m_error; }
+    // What the simulator wrote on standard error so far (its trace, when started with --trace).
+    [[nodiscard]] QString log() const;
 
 private:
     [[nodiscard]] bool waitForLine(const QString& prefix, int timeoutMs, QString* line = nullptr);
