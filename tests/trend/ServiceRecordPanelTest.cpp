@@ -22,8 +22,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -228,6 +232,35 @@ TEST_F(ServiceRecordPanel, TrendWindowOpensBesideThePanelWithWhatCameSinceTheCon
     statusChain(30);
     window->redraw();
     EXPECT_EQ(window->charts().series(0)->count(), 1);
+}
+
+TEST_F(ServiceRecordPanel, AWriteThatFailsStopsTheRecordingWithAMessageAfterTheByteIsHandled)
+{
+    // A file size limit stands in for a full disk.
+    const QString path = dir.filePath(QStringLiteral("status.csv"));
+    ASSERT_TRUE(record->startRecording(path));
+    connectAndPoll();
+    statusChain(1);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = static_cast<rlim_t>(QFileInfo(path).size());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    statusChain(2);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(record->isRecording());
+    EXPECT_EQ(boxes.count(), 0u) << "no box while the reply is being handled";
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(lastBoxText(), QStringLiteral("写入记录文件 %1 失败：File too large。记录已停止。").arg(path));
+    emit dlg->systemMenu()->aboutToShow();
+    EXPECT_EQ(menuItem(ID_RECORD_ITEM)->text(), QStringLiteral("记录状态…"));
+    statusChain(3); // the panel polls on
+    EXPECT_EQ(dlg->itemText(IDC_LIVE_POWER), QStringLiteral("3"));
+    EXPECT_EQ(linesOf(path).size(), 2u);
 }
 
 } // namespace
