@@ -1,16 +1,68 @@
-// The program's entry point: a desktop program whose only window is the panel.
+// The program's entry point: a desktop program whose only window is the panel. The command line
+// is read first, without a window system, so that --help, --version and --reset-settings work
+// where no display is.
 #include "app/CTrelmoApp.h"
+#include "app/CommandLine.h"
 #include "fw/Icon.h"
+#include "panel/RememberedChoices.h"
 #include "res/Version.h"
 #include "res/resource.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+void printLine(std::FILE* stream, const QString& text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
+}
+
+// Handles the options that end the program before a window opens; the exit code, or nothing
+// when the panel is to start.
+std::optional<int> runConsoleOptions(int& argc, char** argv)
+{
+    const QCoreApplication console(argc, argv);
+    app::CommandLine commandLine;
+    if (!commandLine.parse(QCoreApplication::arguments())) {
+        printLine(stderr, QStringLiteral("trelmo: %1\nTry 'trelmo --help'.").arg(commandLine.errorText()));
+        return 2;
+    }
+    const app::StartOptions& options = commandLine.options();
+    if (options.help)
+        commandLine.parser().showHelp(0);
+    if (options.version)
+        commandLine.parser().showVersion();
+    if (options.resetSettings) {
+        if (!remembered::forget()) {
+            printLine(stderr, QStringLiteral("trelmo: could not write %1").arg(remembered::location()));
+            return 1;
+        }
+        printLine(
+            stdout,
+            QStringLiteral("Forgot the remembered port and language (%1).").arg(remembered::location()));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // Names the settings: ~/.config/Trelmo/Trelmo.conf on Linux, org.trelmo.Trelmo.plist on macOS.
+    QCoreApplication::setOrganizationName(QStringLiteral("Trelmo"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("trelmo.org"));
+    QCoreApplication::setApplicationName(QStringLiteral("Trelmo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TRELMO_VERSION));
+    if (const std::optional<int> exitCode = runConsoleOptions(argc, argv))
+        return *exitCode;
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Trelmo"));
-    QApplication::setApplicationVersion(QStringLiteral(TRELMO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.trelmo.Trelmo"));
     QApplication::setWindowIcon(fw::loadIcon(IDR_MAINFRAME).icon);
     theApp.InitInstance();
     return 0;

@@ -25,6 +25,7 @@
 #include <vector>
 
 class CTrelmoDlg;
+class QComboBox;
 
 // One entry of the panel's event table: the event it answers and the handler it runs.
 struct PanelEventEntry
@@ -140,8 +141,9 @@ public:
     void OnBnClickedUpdateParams();
     void ConfirmSysParams(std::string_view payload);
 
-    // Language switch.
+    // Language switch: the button toggles and remembers the language; ShowLanguage shows one.
     void OnBnClickedLanguage();
+    void ShowLanguage(int english);
 
     // Service record: set before the window is created; the panel then offers its two system-
     // menu entries and hands out every completed status chain and read-out.
@@ -256,6 +258,7 @@ private:
     void SetUpPortSelector();
     void ConnectAtStartIfAsked();
     void RefreshPortList();
+    void SelectStartPort(QComboBox& combo);
     [[nodiscard]] ports::PortChoice CurrentPortChoice() const;
     [[nodiscard]] bool OpenChosenPort(const ports::PortChoice& choice);
     void ReleaseLine(bool emissionOff);

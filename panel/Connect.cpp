@@ -2,6 +2,7 @@
 // puts the panel back to its offline look; also the loss of the line reported by the port.
 #include "fw/WindowThread.h"
 #include "panel/CTrelmoDlg.h"
+#include "panel/RememberedChoices.h"
 #include "protocol/Frames.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
@@ -9,9 +10,6 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QTimer>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -52,6 +50,7 @@ void CTrelmoDlg::OnConnect()
             (void)m_port.BeginMonitor();
             m_nPort = choice.portNumber;
             m_bPortOpen = 1;
+            remembered::rememberPort(ports::rememberedName(choice));
             setItemText(IDC_CONNECT, Text(res::Str::Disconnect));
             m_statusAssembler.reset();
             if (m_pServiceRecord)
@@ -146,8 +145,7 @@ void CTrelmoDlg::ShowOffline()
 
 void CTrelmoDlg::ConnectAtStartIfAsked()
 {
-    const char* setting = std::getenv(kConnectAtStartVariable);
-    if (setting == nullptr || std::strcmp(setting, "1") != 0)
+    if (qEnvironmentVariable(kConnectAtStartVariable) != QLatin1String("1"))
         return;
     QTimer::singleShot(0, this, [this] {
         if (!m_bConnected)

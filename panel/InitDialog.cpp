@@ -1,6 +1,7 @@
 // Start-up of the panel window: title, system-menu item, icons, edit limits, and the offline
 // look (everything that needs a connection disabled).
 #include "panel/CTrelmoDlg.h"
+#include "panel/RememberedChoices.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -47,7 +48,8 @@ bool CTrelmoDlg::OnInitDialog()
     // 3. Window icons, large and small.
     setWindowIcons(m_hIcon);
 
-    // 4. COM1; the selector also lists the machine's serial ports and takes a typed device.
+    // 4. COM1 (or the remembered port); the selector also lists the machine's serial ports and
+    // takes a typed device.
     m_cbPort.setCurSel(0);
     SetUpPortSelector();
 
@@ -87,6 +89,9 @@ bool CTrelmoDlg::OnInitDialog()
     // 12. Offline look.
     DisableAllControls();
 
+    // The language last switched to (a first start stays in Chinese).
+    if (remembered::english().value_or(false))
+        ShowLanguage(1);
     RefreshAccessibleNames();
     // The demonstration setting TRELMO_CONNECT_AT_START=1 presses Connect once the window runs.
     ConnectAtStartIfAsked();

@@ -2,6 +2,7 @@
 // of the language it switches to next.
 #include "panel/CTrelmoDlg.h"
 #include "panel/CaptionTable.h"
+#include "panel/RememberedChoices.h"
 #include "res/resource.h"
 
 namespace panel {
@@ -73,7 +74,13 @@ std::span<const CaptionRow> captionTable()
 
 void CTrelmoDlg::OnBnClickedLanguage()
 {
-    m_bEnglish = m_bEnglish ? 0 : 1;
+    ShowLanguage(m_bEnglish ? 0 : 1);
+    remembered::rememberLanguage(m_bEnglish != 0);
+}
+
+void CTrelmoDlg::ShowLanguage(int english)
+{
+    m_bEnglish = english;
     m_btnLanguage.setIcon(m_bEnglish ? m_hIconChinese : m_hIconEnglish);
     for (const panel::CaptionRow& row : panel::captionTable())
         setItemText(row.id, Text(row.text));

@@ -86,4 +86,29 @@ PortChoice choose(const std::vector<PortItem>& items, int selectedIndex, const s
     return {static_cast<int>(items.size()) + 1, typed};
 }
 
+std::string rememberedName(const PortChoice& choice)
+{
+    if (choice.device.empty())
+        return "COM" + std::to_string(choice.portNumber);
+    return choice.device;
+}
+
+StartSelection startSelection(const std::vector<PortItem>& items,
+                              const std::optional<std::string>& remembered,
+                              const std::vector<int>& overridden)
+{
+    const int rememberedCom = remembered ? fixedPortNumber(trimmed(*remembered)) : 0;
+    if (!overridden.empty()) {
+        if (std::find(overridden.begin(), overridden.end(), rememberedCom) != overridden.end())
+            return {rememberedCom - 1, {}};
+        return {*std::min_element(overridden.begin(), overridden.end()) - 1, {}};
+    }
+    if (!remembered || trimmed(*remembered).empty())
+        return {};
+    const PortChoice choice = choose(items, -1, *remembered);
+    if (choice.portNumber >= 1 && static_cast<std::size_t>(choice.portNumber) <= items.size())
+        return {choice.portNumber - 1, {}};
+    return {-1, choice.device};
+}
+
 } // namespace ports

@@ -5,6 +5,7 @@
 
 #include "serial/PortNames.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,23 @@ struct PortChoice
 // text of a listed item is that item, anything else is a device name (blanks around it dropped).
 [[nodiscard]] PortChoice choose(const std::vector<PortItem>& items, int selectedIndex,
                                 const std::string& editText);
+
+// The name a successful connect remembers: "COMn" for COM1 to COM4, else the device.
+[[nodiscard]] std::string rememberedName(const PortChoice& choice);
+
+struct StartSelection
+{
+    int index = 0;        // the item selected at start, or -1 for a typed device
+    std::string editText; // the typed device when index is -1
+};
+
+// The selector's choice at start. A COMn whose TRELMO_COMn setting is set (`overridden`, 1 to 4)
+// wins over the remembered port: the environment points that session at a device on purpose.
+// The remembered port stays when it is itself such a COMn; otherwise the lowest overridden COMn
+// is chosen. Without overrides the remembered port is chosen (a listed item, else a typed
+// device); without either, COM1.
+[[nodiscard]] StartSelection startSelection(const std::vector<PortItem>& items,
+                                            const std::optional<std::string>& remembered,
+                                            const std::vector<int>& overridden);
 
 } // namespace ports

@@ -1,6 +1,7 @@
 // The port selector: COM1 to COM4, then the machine's serial ports, listed afresh each time the
-// list drops down; its edit field takes a typed device name.
+// list drops down; its edit field takes a typed device name. It starts on the remembered port.
 #include "panel/CTrelmoDlg.h"
+#include "panel/RememberedChoices.h"
 #include "serial/PortNames.h"
 
 #include <QComboBox>
@@ -72,6 +73,21 @@ void CTrelmoDlg::SetUpPortSelector()
     combo->setInsertPolicy(QComboBox::NoInsert);
     new DropDownWatcher(combo, [this] { RefreshPortList(); });
     RefreshPortList();
+    SelectStartPort(*combo);
+}
+
+void CTrelmoDlg::SelectStartPort(QComboBox& combo)
+{
+    std::vector<int> overridden;
+    for (unsigned n = 1; n <= ports::kFixedPorts; ++n) {
+        if (!serial::comOverride(n).empty())
+            overridden.push_back(static_cast<int>(n));
+    }
+    const ports::StartSelection start = ports::startSelection(m_portItems, remembered::port(), overridden);
+    const QSignalBlocker quiet(&combo);
+    combo.setCurrentIndex(start.index);
+    if (start.index < 0)
+        combo.setEditText(QString::fromStdString(start.editText));
 }
 
 void CTrelmoDlg::RefreshPortList()

@@ -1,7 +1,8 @@
 #include "serial/PortNames.h"
 
+#include <QString>
+
 #include <cctype>
-#include <cstdlib>
 
 namespace serial {
 
@@ -19,14 +20,25 @@ std::string comOverrideVariable(unsigned comNumber)
     return "TRELMO_COM" + std::to_string(comNumber);
 }
 
+std::string comOverride(unsigned comNumber)
+{
+    if (comNumber == 0)
+        return {};
+    return qEnvironmentVariable(comOverrideVariable(comNumber).c_str()).toStdString();
+}
+
 std::string comDeviceName(unsigned comNumber)
 {
     if (comNumber == 0)
         return {};
-    if (const char* override = std::getenv(comOverrideVariable(comNumber).c_str()); override && *override)
+    if (std::string override = comOverride(comNumber); !override.empty())
         return override;
-#ifdef _WIN32
+#if defined(_WIN32)
     return "COM" + std::to_string(comNumber);
+#elif defined(__APPLE__)
+    // macOS has no fixed serial devices to number (adapters appear as /dev/cu.<driver-name>):
+    // COMn opens only what TRELMO_COMn names, and the found ports are listed after COM1 to COM4.
+    return {};
 #else
     return "/dev/ttyS" + std::to_string(comNumber - 1);
 #endif

@@ -1,5 +1,6 @@
-// Which device a COM number opens: COMn is "COMn" on Windows and /dev/ttyS(n-1) elsewhere, and
-// the setting TRELMO_COMn points it at any other device (a USB adapter, a pseudo-terminal).
+// Which device a COM number opens: COMn is "COMn" on Windows, /dev/ttyS(n-1) on Linux and the
+// other Unix systems, and nothing on macOS; the setting TRELMO_COMn points it at any other device
+// (a USB adapter, a pseudo-terminal).
 #pragma once
 
 #include <string>
@@ -13,10 +14,14 @@ inline constexpr unsigned kComPorts = 4;
 // "COM1" to "COM4" in any case gives 1 to 4; anything else 0.
 [[nodiscard]] unsigned comNumberOf(std::string_view name);
 
-// The device path for COM `comNumber`; empty for 0, which names no port.
+// The device path for COM `comNumber`; empty for 0, which names no port, and on macOS for a
+// COM number without its setting.
 [[nodiscard]] std::string comDeviceName(unsigned comNumber);
 
 // The name of the setting that overrides COM `comNumber` ("TRELMO_COM1" ...).
 [[nodiscard]] std::string comOverrideVariable(unsigned comNumber);
+
+// The device that TRELMO_COMn names; empty when it is unset or empty.
+[[nodiscard]] std::string comOverride(unsigned comNumber);
 
 } // namespace serial

@@ -34,6 +34,10 @@ ParsedOptions parseOptions(std::span<const std::string_view> args)
             parsed.options.trace = true;
             continue;
         }
+        if (arg == "--version") {
+            parsed.options.version = true;
+            continue;
+        }
         if (!arg.starts_with("--")) {
             parsed.error = "unexpected argument: " + std::string(arg);
             return parsed;
@@ -83,9 +87,12 @@ ParsedOptions parseOptions(std::span<const std::string_view> args)
     return parsed;
 }
 
+// Built by appending: GCC 12 at -O3 reports a false -Wrestrict inside `"literal" + std::string`.
 std::string helpText(std::string_view program)
 {
-    std::string text = "Usage: " + std::string(program) + " [options]\n\n";
+    std::string text = "Usage: ";
+    text += program;
+    text += " [options]\n\n";
     text += "Plays a pulsed fiber laser on a serial line. Without --device it opens a pseudo-terminal,\n"
             "prints the path to open on the first line of standard output and serves until SIGINT or\n"
             "SIGTERM. The code-66 write token is TRELMO_WRITE_TOKEN (default QX66).\n\n"
@@ -98,14 +105,20 @@ std::string helpText(std::string_view program)
             "                   \"error: ...\"\n"
             "  --trace          log every frame in each direction, and every fault that fires, on\n"
             "                   standard error with a timestamp\n"
+            "  --version        show the version\n"
             "  --help           show this text\n\n"
             "Faults and inputs: every control command is also an option, --NAME or --NAME=ARGS with\n"
             "commas between the arguments (--wrong=29,2 is the command \"wrong 29 2\"):\n";
     for (const auto& c : controlCommands()) {
-        std::string head = "  " + std::string(c.name);
-        if (!c.arguments.empty())
-            head += " " + std::string(c.arguments);
-        text += head + "\n      " + std::string(c.meaning) + "\n";
+        text += "  ";
+        text += c.name;
+        if (!c.arguments.empty()) {
+            text += ' ';
+            text += c.arguments;
+        }
+        text += "\n      ";
+        text += c.meaning;
+        text += '\n';
     }
     text += "\nA hang-up that reopens prints the new path as a line of its own on standard output.\n";
     return text;

@@ -16,6 +16,7 @@ struct Options
     std::string link;    // symbolic link kept pointing at the pseudo-terminal
     bool trace = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> controlLines; // from fault options, applied in order at start
 };
 

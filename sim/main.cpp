@@ -19,5 +19,9 @@ int main(int argc, char** argv)
         std::fputs(sim::helpText("trelmo-laser-sim").c_str(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::puts("trelmo-laser-sim " TRELMO_VERSION);
+        return 0;
+    }
     return sim::runServer(parsed.options);
 }

@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     LaserSim sim;
     if (!sim.start())
         return fail(sim.error().toLocal8Bit().constData());
-    ::setenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit().constData(), 1);
+    qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
     fw::ScriptedMessageBoxes boxes;
     TimedPanel panel(boxes);
     panel.create();

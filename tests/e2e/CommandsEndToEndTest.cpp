@@ -39,9 +39,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
-        ::setenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit().constData(), 1);
-        ::setenv(commands::kServiceCodeSetting, "e2e-Svc,1", 1);
-        ::setenv(commands::kCalibrationCodeSetting, "8642", 1);
+        qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
+        qputenv(commands::kServiceCodeSetting, QByteArray("e2e-Svc,1"));
+        qputenv(commands::kCalibrationCodeSetting, QByteArray("8642"));
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
@@ -57,9 +57,9 @@ protected:
     {
         dlg.reset();
         sim.stop();
-        ::unsetenv("TRELMO_COM1");
-        ::unsetenv(commands::kServiceCodeSetting);
-        ::unsetenv(commands::kCalibrationCodeSetting);
+        qunsetenv("TRELMO_COM1");
+        qunsetenv(commands::kServiceCodeSetting);
+        qunsetenv(commands::kCalibrationCodeSetting);
     }
 
     void click(int id)

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
-        ::setenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit().constData(), 1);
+        qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(fw::systemClock(), boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
@@ -43,7 +43,7 @@ protected:
     {
         dlg.reset();
         sim.stop();
-        ::unsetenv("TRELMO_COM1");
+        qunsetenv("TRELMO_COM1");
     }
 
     void clickConnect()

@@ -2,8 +2,8 @@
 #include "protocol/SysParamBlock.h"
 
 #include "protocol/Conversions.h"
+#include "support/Environment.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -128,13 +128,10 @@ TEST(SysParamBlock, WriteTokenComesFromTheSettingWithItsDefault)
     };
     for (const auto& [setting, expected] : cases) {
         SCOPED_TRACE(setting ? setting : "(unset)");
-        if (setting)
-            setenv(protocol::kWriteTokenVariable, setting, 1);
-        else
-            unsetenv(protocol::kWriteTokenVariable);
+        testing_support::setEnvironment(protocol::kWriteTokenVariable, setting);
         EXPECT_EQ(protocol::writeToken(), expected);
     }
-    unsetenv(protocol::kWriteTokenVariable);
+    testing_support::setEnvironment(protocol::kWriteTokenVariable, nullptr);
 }
 
 TEST(SysParamBlock, LayoutCoversEachCutoffEntryOnceInRange)

@@ -5,6 +5,7 @@
 #include "serial/PortNames.h"
 #include "serial/SendSlot.h"
 
+#include <QByteArray>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,19 +23,19 @@ class EnvGuard
 public:
     EnvGuard(const std::string& name, const char* value) : m_name(name)
     {
-        if (const char* old = std::getenv(name.c_str()))
-            m_old = old;
+        if (qEnvironmentVariableIsSet(name.c_str()))
+            m_old = qgetenv(name.c_str()).toStdString();
         if (value)
-            ::setenv(name.c_str(), value, 1);
+            qputenv(name.c_str(), QByteArray(value));
         else
-            ::unsetenv(name.c_str());
+            qunsetenv(name.c_str());
     }
     ~EnvGuard()
     {
         if (m_old)
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+            qputenv(m_name.c_str(), QByteArray::fromStdString(*m_old));
         else
-            ::unsetenv(m_name.c_str());
+            qunsetenv(m_name.c_str());
     }
 
 private:
@@ -60,12 +61,26 @@ TEST_P(ComDeviceNames, MapComNumbersToDevices)
     EXPECT_EQ(serial::comDeviceName(c.comNumber), c.expected);
 }
 
+// The device COMn opens without its setting, on the platform of the build.
+std::string fixedDevice(unsigned n)
+{
+#if defined(_WIN32)
+    return "COM" + std::to_string(n);
+#elif defined(__APPLE__)
+    (void)n;
+    return {}; // COMn names a device only through its setting
+#else
+    return "/dev/ttyS" + std::to_string(n - 1);
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Linux, ComDeviceNames,
-    testing::Values(NameCase{1, nullptr, "/dev/ttyS0"}, NameCase{4, nullptr, "/dev/ttyS3"},
+    ThisPlatform, ComDeviceNames,
+    testing::Values(NameCase{1, nullptr, fixedDevice(1)}, NameCase{4, nullptr, fixedDevice(4)},
                     NameCase{2, "/dev/pts/7", "/dev/pts/7"},
                     NameCase{3, "/dev/serial/by-id/usb-FTDI-if00", "/dev/serial/by-id/usb-FTDI-if00"},
-                    NameCase{2, "", "/dev/ttyS1"}, NameCase{0, nullptr, ""}, NameCase{0, "/dev/pts/9", ""}));
+                    NameCase{2, "", fixedDevice(2)}, NameCase{0, nullptr, ""},
+                    NameCase{0, "/dev/pts/9", ""}));
 
 TEST(ComDeviceNames, OverrideVariableIsNamedAfterTheComNumber)
 {

@@ -57,6 +57,8 @@ TEST(Options, PathsTraceAndHelp)
     EXPECT_TRUE(parsed.options.trace);
     EXPECT_FALSE(parsed.options.help);
     EXPECT_TRUE(parse({"--help"}).options.help);
+    EXPECT_TRUE(parse({"--version"}).options.version);
+    EXPECT_FALSE(parsed.options.version);
     const auto plain = parse({});
     EXPECT_EQ(plain.error, "");
     EXPECT_TRUE(plain.options.device.empty());
@@ -75,7 +77,8 @@ TEST(Options, RejectsWhatItDoesNotKnow)
 TEST(Options, HelpNamesEveryOptionAndCommand)
 {
     const std::string help = helpText("trelmo-laser-sim");
-    for (const char* option : {"--device", "--control", "--link", "--trace", "--help", "TRELMO_WRITE_TOKEN"})
+    for (const char* option :
+         {"--device", "--control", "--link", "--trace", "--version", "--help", "TRELMO_WRITE_TOKEN"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (const auto& c : controlCommands())
         EXPECT_NE(help.find("  " + std::string(c.name)), std::string::npos) << c.name;

@@ -45,7 +45,7 @@ protected:
     {
         path = sim.readLine();
         ASSERT_FALSE(path.empty());
-        ::setenv("TRELMO_COM1", path.c_str(), 1);
+        qputenv("TRELMO_COM1", QByteArray::fromStdString(path));
         ASSERT_TRUE(port.OpenPort(&owner, kCom));
         ASSERT_TRUE(port.BeginMonitor());
     }
@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         port.ReleasePort();
-        ::unsetenv("TRELMO_COM1");
+        qunsetenv("TRELMO_COM1");
     }
 
     // Sends one frame and returns the reply frame that comes back to the owner.

@@ -1,5 +1,6 @@
 // A pseudo-terminal whose far end (the master) the test holds: what the test writes arrives at
-// the port object as received bytes, and what the port writes the test can read back.
+// the port object as received bytes, and what the port writes the test can read back. POSIX
+// only: the tests that use it are built where pseudo-terminals exist.
 #pragma once
 
 #include "support/WaitFor.h"
@@ -7,7 +8,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#if __has_include(<pty.h>)
+#include <pty.h> // openpty on Linux (libutil)
+#else
+#include <util.h> // openpty on macOS and the BSDs
+#endif
 #include <string>
 #include <string_view>
 #include <termios.h>

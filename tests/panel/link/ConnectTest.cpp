@@ -50,7 +50,7 @@ TEST_F(LinkFixture, ConnectOpensThePortAsksForTheBlockAndArmsTheStartTimer)
 
 TEST_F(LinkFixture, FailedConnectShowsOneBoxAndStaysIdleReadyToTryAgain)
 {
-    ::setenv("TRELMO_COM1", "/dev/trelmo-no-such-port", 1);
+    qputenv("TRELMO_COM1", QByteArray("/dev/trelmo-no-such-port"));
     click(IDC_CONNECT);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.requests()[0].text,
@@ -193,7 +193,7 @@ TEST_F(LinkFixture, PortSelectorListsTheFixedPortsAndTakesATypedDevice)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(combo->itemText(i), QStringLiteral("COM%1").arg(i + 1));
 
-    ::unsetenv("TRELMO_COM1");
+    qunsetenv("TRELMO_COM1");
     combo->setEditText(QString::fromStdString(pty.path()));
     click(IDC_CONNECT);
     EXPECT_EQ(dlg->m_bPortOpen, 1);
@@ -215,7 +215,7 @@ TEST_F(LinkFixture, ConnectAtStartSettingPressesConnectOnce)
         SCOPED_TRACE(setting);
         dlg.reset();
         sent.clear();
-        ::setenv("TRELMO_CONNECT_AT_START", setting, 1);
+        qputenv("TRELMO_CONNECT_AT_START", QByteArray(setting));
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
         dlg->create();
@@ -224,7 +224,7 @@ TEST_F(LinkFixture, ConnectAtStartSettingPressesConnectOnce)
         EXPECT_EQ(dlg->m_bConnected, connected);
         EXPECT_EQ(sent.size(), static_cast<std::size_t>(connected)); // "$88;*" once
     }
-    ::unsetenv("TRELMO_CONNECT_AT_START");
+    qunsetenv("TRELMO_CONNECT_AT_START");
 }
 
 } // namespace

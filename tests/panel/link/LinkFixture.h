@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isOpen());
-        ::setenv("TRELMO_COM1", pty.path().c_str(), 1);
+        qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         dlg.reset();
-        ::unsetenv("TRELMO_COM1");
+        qunsetenv("TRELMO_COM1");
     }
 
     void click(int id)

@@ -73,4 +73,42 @@ TEST(PortList, ChoiceFollowsTheSelectionOrTheTypedText)
     }
 }
 
+struct StartCase
+{
+    const char* remembered; // null: a first start
+    std::vector<int> overridden;
+    int index;
+    std::string editText;
+};
+
+TEST(PortList, StartsOnTheRememberedPortUnlessASettingNamesOne)
+{
+    const auto items = ports::portItems({{"/dev/ttyUSB0", "USB adapter", ""}}, {});
+    const StartCase cases[] = {
+        {nullptr, {}, 0, ""},
+        {"", {}, 0, ""},
+        {"COM3", {}, 2, ""},
+        {"/dev/ttyUSB0", {}, 4, ""},                            // a listed device: its item
+        {"/dev/serial/by-id/x", {}, -1, "/dev/serial/by-id/x"}, // typed, or not plugged in now
+        {"COM3", {1}, 0, ""},                                   // the setting wins
+        {"/dev/ttyUSB0", {2, 4}, 1, ""},                        // the lowest COM number with a setting
+        {"COM4", {2, 4}, 3, ""},                                // remembered and set: kept
+        {nullptr, {3}, 2, ""},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(std::string(c.remembered ? c.remembered : "(none)") + " / " +
+                     std::to_string(c.overridden.size()) + " set");
+        const auto remembered = c.remembered ? std::optional<std::string>(c.remembered) : std::nullopt;
+        const ports::StartSelection start = ports::startSelection(items, remembered, c.overridden);
+        EXPECT_EQ(start.index, c.index);
+        EXPECT_EQ(start.editText, c.editText);
+    }
+}
+
+TEST(PortList, RemembersComNumbersByNameAndOtherPortsByDevice)
+{
+    EXPECT_EQ(ports::rememberedName({2, ""}), "COM2");
+    EXPECT_EQ(ports::rememberedName({5, "/dev/ttyUSB0"}), "/dev/ttyUSB0");
+}
+
 } // namespace

@@ -1,0 +1,76 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineOption>
+
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// One row per option: its names, its help line and where it goes. A switch sets a flag; an
+// option with a value (valueName not empty) fills a text.
+struct OptionRow
+{
+    QStringList names;
+    const char* description;
+    bool StartOptions::*flag = nullptr;
+    const char* valueName = "";
+    QString StartOptions::*text = nullptr;
+};
+
+const std::vector<OptionRow>& optionRows()
+{
+    static const std::vector<OptionRow> rows = {
+        {{QStringLiteral("h"), QStringLiteral("help")}, "Show this help and exit.", &StartOptions::help},
+        {{QStringLiteral("v"), QStringLiteral("version")},
+         "Show the program's version and exit.",
+         &StartOptions::version},
+        {{QStringLiteral("reset-settings")},
+         "Forget the remembered port and language, so that the next start is a first start, and exit.",
+         &StartOptions::resetSettings},
+    };
+    return rows;
+}
+
+QCommandLineOption makeOption(const OptionRow& row)
+{
+    const QString description = QString::fromUtf8(row.description);
+    if (*row.valueName)
+        return QCommandLineOption(row.names, description, QString::fromUtf8(row.valueName));
+    return QCommandLineOption(row.names, description);
+}
+
+} // namespace
+
+CommandLine::CommandLine()
+{
+    m_parser.setApplicationDescription(
+        QStringLiteral("Control panel for a pulsed fiber laser on a serial line (57600 baud, 8N1)."));
+    for (const OptionRow& row : optionRows())
+        m_parser.addOption(makeOption(row));
+}
+
+bool CommandLine::parse(const QStringList& arguments)
+{
+    m_options = {};
+    m_error.clear();
+    if (!m_parser.parse(arguments)) {
+        m_error = m_parser.errorText();
+        return false;
+    }
+    if (const QStringList extra = m_parser.positionalArguments(); !extra.isEmpty()) {
+        m_error = QStringLiteral("Unexpected argument '%1'.").arg(extra.constFirst());
+        return false;
+    }
+    for (const OptionRow& row : optionRows()) {
+        const QString name = row.names.constLast();
+        if (row.flag)
+            m_options.*row.flag = m_parser.isSet(name);
+        if (row.text)
+            m_options.*row.text = m_parser.value(name);
+    }
+    return true;
+}
+
+} // namespace app

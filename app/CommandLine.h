@@ -1,0 +1,41 @@
+// The program's command line: every option is declared in one table (CommandLine.cpp), parsed
+// with QCommandLineParser, and turned into what the start needs. Options that only print or
+// maintain something (--help, --version, --reset-settings) end the program before a window opens.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// What a parsed command line asks the program to do. A new option adds its member here and its
+// row in the option table.
+struct StartOptions
+{
+    bool help = false;
+    bool version = false;
+    bool resetSettings = false;
+};
+
+class CommandLine
+{
+public:
+    CommandLine();
+
+    // Parses `arguments` (program name first). False on an unknown option or a missing value;
+    // errorText() then says which.
+    [[nodiscard]] bool parse(const QStringList& arguments);
+    [[nodiscard]] QString errorText() const { return m_error; }
+    [[nodiscard]] const StartOptions& options() const { return m_options; }
+
+    // The parser itself, for its help and version output (showHelp, showVersion).
+    [[nodiscard]] QCommandLineParser& parser() { return m_parser; }
+
+private:
+    QCommandLineParser m_parser;
+    StartOptions m_options;
+    QString m_error;
+};
+
+} // namespace app

@@ -1,0 +1,78 @@
+# What `cmake --install` puts in place: the programs; on Linux and the other freedesktop systems
+# also the desktop entry, the AppStream metainfo, the icon (SVG and PNGs at the icon theme's
+# sizes) and a manual page for each program; the licence and the README as documentation.
+# Debian and the freedesktop systems want the documentation under the package's own name.
+set(CMAKE_INSTALL_DOCDIR "share/doc/trelmo" CACHE PATH "Documentation of the package")
+include(GNUInstallDirs)
+
+set(TRELMO_APP_ID "org.trelmo.Trelmo")
+set(trelmo_programs trelmo)
+foreach(program IN ITEMS trelmo-laser-sim trelmo-cli)
+  if(TARGET ${program})
+    list(APPEND trelmo_programs ${program})
+  endif()
+endforeach()
+
+install(TARGETS ${trelmo_programs}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  BUNDLE DESTINATION .)
+
+if(UNIX AND NOT APPLE)
+  set(dist ${PROJECT_SOURCE_DIR}/dist)
+  set(generated ${CMAKE_BINARY_DIR}/dist)
+  set(TRELMO_RELEASE_DATE "2026-12-13") # the date of PROJECT_VERSION: change both together
+
+  install(FILES ${dist}/${TRELMO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  configure_file(${dist}/${TRELMO_APP_ID}.metainfo.xml.in ${generated}/${TRELMO_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${generated}/${TRELMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+  # The application icon (picture 128): scalable, and drawn at the theme's fixed sizes.
+  set(icon_svg ${PROJECT_SOURCE_DIR}/res/icons/128.svg)
+  install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${TRELMO_APP_ID}.svg)
+  qt_add_executable(trelmo-render-icon ${PROJECT_SOURCE_DIR}/res/tools/RenderIcon.cpp)
+  target_link_libraries(trelmo-render-icon PRIVATE Qt6::Gui Qt6::Svg)
+  set(icon_pngs "")
+  foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
+    set(png ${generated}/icons/${size}/${TRELMO_APP_ID}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/icons/${size}
+      COMMAND trelmo-render-icon ${icon_svg} ${png} ${size}
+      DEPENDS trelmo-render-icon ${icon_svg}
+      COMMENT "Drawing the ${size}x${size} icon" VERBATIM)
+    list(APPEND icon_pngs ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+
+  # Manual pages (docs/man/<program>.1), compressed as Debian wants them; the same for the
+  # package's changelog. gzip -n keeps no time stamp, so the build is reproducible.
+  find_program(GZIP gzip REQUIRED)
+  set(compressed "")
+  foreach(program IN LISTS trelmo_programs)
+    set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
+    if(NOT EXISTS ${page})
+      message(WARNING "${program} has no manual page: add docs/man/${program}.1")
+      continue()
+    endif()
+    set(gz ${generated}/man/${program}.1.gz)
+    add_custom_command(OUTPUT ${gz}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/man
+      COMMAND ${GZIP} -9nc ${page} > ${gz}
+      DEPENDS ${page} VERBATIM)
+    list(APPEND compressed ${gz})
+    install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+  set(changelog ${generated}/changelog.gz)
+  add_custom_command(OUTPUT ${changelog}
+    COMMAND ${GZIP} -9nc ${dist}/changelog > ${changelog}
+    DEPENDS ${dist}/changelog VERBATIM)
+  list(APPEND compressed ${changelog})
+  add_custom_target(trelmo_install_files ALL DEPENDS ${icon_pngs} ${compressed})
+
+  # Debian's place for the licence is the package's copyright file.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
