@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Trelmo need.
 # Runs as root; does nothing when every package is already there.
+#   scripts/setup.sh               build, run and test
+#   scripts/setup.sh --packaging   also what the package check needs (scripts/check-package.sh)
+#   scripts/setup.sh --windows     also the Windows cross-check (scripts/check-windows-core.sh)
 set -euo pipefail
 
 packages=(
@@ -11,6 +14,16 @@ packages=(
   fonts-noto-cjk
   xvfb xauth x11-apps x11-utils xdotool imagemagick
 )
+packaging=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64)
+
+for group in "$@"; do
+  case "$group" in
+    --packaging) packages+=("${packaging[@]}") ;;
+    --windows) packages+=("${windows[@]}") ;;
+    *) echo "setup: unknown group $group" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
