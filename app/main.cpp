@@ -21,9 +21,9 @@ void printLine(std::FILE* stream, const QString& text)
     std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
 }
 
-// Handles the options that end the program before a window opens; the exit code, or nothing
-// when the panel is to start.
-std::optional<int> runConsoleOptions(int& argc, char** argv)
+// Reads the command line into `start` and handles the options that end the program before a
+// window opens; the exit code, or nothing when the panel is to start.
+std::optional<int> runConsoleOptions(int& argc, char** argv, app::StartOptions& start)
 {
     const QCoreApplication console(argc, argv);
     app::CommandLine commandLine;
@@ -32,6 +32,7 @@ std::optional<int> runConsoleOptions(int& argc, char** argv)
         return 2;
     }
     const app::StartOptions& options = commandLine.options();
+    start = options;
     if (options.help)
         commandLine.parser().showHelp(0);
     if (options.version)
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationDomain(QStringLiteral("trelmo.org"));
     QCoreApplication::setApplicationName(QStringLiteral("Trelmo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TRELMO_VERSION));
-    if (const std::optional<int> exitCode = runConsoleOptions(argc, argv))
+    app::StartOptions start;
+    if (const std::optional<int> exitCode = runConsoleOptions(argc, argv, start))
         return *exitCode;
 
     QApplication app(argc, argv);
