@@ -39,7 +39,7 @@ int measureCpu(int seconds, bool trend, const char* recordPath)
     LaserSim sim;
     if (!sim.start())
         return fail(sim.error().toLocal8Bit().constData());
-    ::setenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit().constData(), 1);
+    qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
     fw::ScriptedMessageBoxes boxes;
     CTrelmoDlg panel(fw::systemClock(), boxes);
     trend::ServiceRecord record(&panel, boxes);

@@ -65,7 +65,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
-        ::setenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit().constData(), 1);
+        qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
@@ -77,7 +77,7 @@ protected:
         record.reset();
         dlg.reset();
         sim.stop();
-        ::unsetenv("TRELMO_COM1");
+        qunsetenv("TRELMO_COM1");
     }
 
     // Connects, lets the read-out finish and the start timer fire.

@@ -1,5 +1,6 @@
 // The recording's CSV: the header, local time with milliseconds and offset, the rows.
 #include "protocol/StatusCsv.h"
+#include "support/Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,29 @@ class LocalZone
 public:
     explicit LocalZone(const char* tz)
     {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
+        m_old = testing_support::environment("TZ");
+        testing_support::setEnvironment("TZ", tz);
+        applyZone();
     }
     ~LocalZone()
     {
-        if (m_old.empty())
-            ::unsetenv("TZ");
-        else
-            ::setenv("TZ", m_old.c_str(), 1);
-        ::tzset();
+        testing_support::setEnvironment("TZ", m_old ? m_old->c_str() : nullptr);
+        applyZone();
     }
     LocalZone(const LocalZone&) = delete;
     LocalZone& operator=(const LocalZone&) = delete;
 
 private:
-    std::string m_old;
+    static void applyZone()
+    {
+#ifdef _WIN32
+        _tzset();
+#else
+        ::tzset();
+#endif
+    }
+
+    std::optional<std::string> m_old;
 };
 
 TEST(StatusCsv, HeaderHasTheRecordingsColumns)

@@ -38,7 +38,7 @@ protected:
     {
         ASSERT_TRUE(pty.isOpen());
         ASSERT_TRUE(dir.isValid());
-        ::setenv("TRELMO_COM1", pty.path().c_str(), 1);
+        qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
@@ -54,7 +54,7 @@ protected:
     {
         record.reset();
         dlg.reset();
-        ::unsetenv("TRELMO_COM1");
+        qunsetenv("TRELMO_COM1");
     }
 
     QAction* menuItem(unsigned id) const
