@@ -159,6 +159,7 @@ constexpr StringRow kRows[] = {
     {Str::TrendTemperature, "温度 (℃)", "Temperature (℃)"},
     {Str::TrendAlarmRaisedMarks, "报警出现", "Alarm raised"},
     {Str::TrendAlarmClearedMarks, "报警消除", "Alarm cleared"},
+    {Str::TrendAlarmChanges, "报警变化", "Alarm changes"},
     {Str::TrendTime, "时间", "Time"},
     {Str::TrendAlarm, "报警", "Alarm"},
     {Str::TrendChange, "变化", "Change"},

@@ -161,6 +161,7 @@ enum class Str : int
     TrendTemperature,
     TrendAlarmRaisedMarks,
     TrendAlarmClearedMarks,
+    TrendAlarmChanges,
     TrendTime,
     TrendAlarm,
     TrendChange,

@@ -44,10 +44,6 @@ ServiceRecord::~ServiceRecord()
 bool ServiceRecord::startRecording(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    if (path.isEmpty()) {
-        warn(text(res::Str::RecordCannotOpen).arg(shown, QString()));
-        return false;
-    }
     const record::OpenResult opened = m_recorder.open(toPath(path));
     switch (opened.status) {
     case record::OpenStatus::Created:

@@ -58,6 +58,7 @@ void fitAxis(QValueAxis* axis, double low, double high)
     }
     const double room = high > low ? (high - low) * 0.08 : std::max(1.0, std::abs(high) * 0.05);
     axis->setRange(low - room, high + room);
+    axis->applyNiceNumbers(); // round ticks: 20, 30, 40 rather than 16.8, 28.4, 40
 }
 
 } // namespace

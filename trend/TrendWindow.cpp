@@ -22,6 +22,8 @@ constexpr res::Str kAlarmNames[protocol::kAlarmCount] = {res::Str::AlarmPumpTemp
                                                          res::Str::AlarmNoPulse,  res::Str::AlarmVoltage};
 constexpr int kDefaultSpanIndex = 1; // 10 minutes
 constexpr int kAlarmListWidth = 300;
+constexpr int kStartWidth = 1000;
+constexpr int kStartHeight = 640;
 
 } // namespace
 
@@ -44,6 +46,7 @@ TrendWindow::TrendWindow(const record::TrendHistory& history, QWidget* parent)
     m_alarmList->setUniformRowHeights(true);
     m_alarmList->setFixedWidth(kAlarmListWidth);
     m_alarmList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_spanLabel->setBuddy(m_spanChoice); // the label names the choice for screen readers
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_spanLabel);
@@ -58,7 +61,7 @@ TrendWindow::TrendWindow(const record::TrendHistory& history, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);
-    resize(1000, 640);
+    resize(kStartWidth, kStartHeight);
 
     m_redrawTimer.setSingleShot(true);
     m_redrawTimer.setInterval(kRedrawSpacingMs);
@@ -87,6 +90,8 @@ void TrendWindow::setEnglish(bool english)
     m_spanLabel->setText(localText(res::Str::TrendSpanLabel, english));
     for (int i = 0; i < m_spanChoice->count(); ++i)
         m_spanChoice->setItemText(i, localText(kSpanTexts[i], english));
+    m_spanChoice->setAccessibleName(localText(res::Str::TrendSpanLabel, english));
+    m_alarmList->setAccessibleName(localText(res::Str::TrendAlarmChanges, english));
     m_alarmList->setHeaderLabels({localText(res::Str::TrendTime, english),
                                   localText(res::Str::TrendAlarm, english),
                                   localText(res::Str::TrendChange, english)});

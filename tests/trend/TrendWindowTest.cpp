@@ -111,6 +111,8 @@ TEST_F(TrendWindowTest, AlarmChangesAreListedNewestFirst)
     EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("raised"));
     EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("cleared"));
     EXPECT_EQ(window.spanChoice()->currentText(), QStringLiteral("Last 10 minutes"));
+    EXPECT_EQ(list->accessibleName(), QStringLiteral("Alarm changes"));
+    EXPECT_EQ(window.spanChoice()->accessibleName(), QStringLiteral("Time span:"));
     window.setEnglish(false);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Trelmo 趋势"));
 }
