@@ -29,6 +29,15 @@ const std::vector<OptionRow>& optionRows()
         {{QStringLiteral("reset-settings")},
          "Forget the remembered port and language, so that the next start is a first start, and exit.",
          &StartOptions::resetSettings},
+        {{QStringLiteral("record")},
+         "Record the laser's status to FILE (CSV, one row per status poll), appending to an earlier "
+         "recording in that file.",
+         nullptr,
+         "FILE",
+         &StartOptions::recordPath},
+        {{QStringLiteral("trend")},
+         "Open the trend window (power, pulse width, PRR, temperatures, alarms) beside the panel.",
+         &StartOptions::trend},
     };
     return rows;
 }

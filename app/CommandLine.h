@@ -16,6 +16,8 @@ struct StartOptions
     bool help = false;
     bool version = false;
     bool resetSettings = false;
+    QString recordPath; // --record FILE: record the status from the start
+    bool trend = false; // --trend: open the trend window beside the panel
 };
 
 class CommandLine

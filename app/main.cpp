@@ -66,6 +66,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trelmo.Trelmo"));
     QApplication::setWindowIcon(fw::loadIcon(IDR_MAINFRAME).icon);
+    theApp.m_strRecordPath = start.recordPath;
+    theApp.m_bShowTrend = start.trend;
     theApp.InitInstance();
     return 0;
 }

@@ -47,6 +47,36 @@ TEST(CommandLine, OptionsAndErrors)
     }
 }
 
+TEST(CommandLine, RecordingAndTrendAtStart)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool parses;
+        const char* recordPath;
+        bool trend;
+    };
+    const Case cases[] = {
+        {{}, true, "", false},
+        {{"--record", "status.csv"}, true, "status.csv", false},
+        {{"--record=/tmp/a b.csv", "--trend"}, true, "/tmp/a b.csv", true},
+        {{"--trend"}, true, "", true},
+        {{"--record"}, false, "", false}, // the file is missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        app::CommandLine commandLine;
+        ASSERT_EQ(commandLine.parse(QStringList{QStringLiteral("trelmo")} + c.arguments), c.parses);
+        if (!c.parses) {
+            EXPECT_TRUE(commandLine.errorText().contains(QLatin1String("record")))
+                << commandLine.errorText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(commandLine.options().recordPath, QString::fromUtf8(c.recordPath));
+        EXPECT_EQ(commandLine.options().trend, c.trend);
+    }
+}
+
 TEST(CommandLine, ParsingAgainStartsFromNothing)
 {
     app::CommandLine commandLine;

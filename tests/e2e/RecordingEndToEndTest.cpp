@@ -195,4 +195,48 @@ TEST_F(RecordingEndToEnd, AnUnwritablePathGivesAMessageAndThePanelPollsOn)
     EXPECT_EQ(dlg->m_bConnected, 1);
 }
 
+// The real program, recording from its command line, killed as a service manager or a
+// shutdown kills it: every chain that it completed is a whole row in the file.
+TEST(RecordingProgram, SigtermWhileRecordingLosesNoRow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LaserSim sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--trace")})) << sim.error().toStdString();
+    const QString path = dir.filePath(QStringLiteral("status.csv"));
+
+    QProcess trelmo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TRELMO_COM1"), sim.ptyPath());
+    env.insert(QStringLiteral("TRELMO_CONNECT_AT_START"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    trelmo.setProcessEnvironment(env);
+    trelmo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    trelmo.start(QStringLiteral(TRELMO_PROGRAM), {QStringLiteral("--record"), path});
+    ASSERT_TRUE(trelmo.waitForStarted(10000));
+    // Counted without checking: the program may be writing the header at that moment.
+    const auto linesWritten = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    ASSERT_TRUE(waitFor([&] { return linesWritten() >= 5; }, 30s)) << "the program recorded no rows";
+
+    trelmo.terminate(); // SIGTERM
+    ASSERT_TRUE(trelmo.waitForFinished(10000));
+
+    // Each "$37;*" reply the simulator wrote ends one chain; the last may still have been on
+    // its way when the signal came.
+    const auto replies = static_cast<std::size_t>(sim.log().count(QStringLiteral("-> $37;")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.endsWith('\n')) << "the last row is whole";
+    const std::vector<QStringList> rows = rowsOf(path);
+    for (const QStringList& row : rows)
+        EXPECT_EQ(row.size(), 15) << row.join(QLatin1Char(',')).toStdString();
+    EXPECT_LE(rows.size(), replies);
+    EXPECT_GE(rows.size() + 1, replies);
+}
+
 } // namespace
