@@ -10,4 +10,7 @@ class CAboutDlg : public fw::Dialog
 
 public:
     explicit CAboutDlg(fw::MessageBoxes& boxes, QWidget* parent = nullptr);
+
+protected:
+    bool onInitDialog() override;
 };

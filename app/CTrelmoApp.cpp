@@ -1,4 +1,5 @@
 #include "app/CTrelmoApp.h"
+#include "fw/TerminationSignals.h"
 #include "panel/CTrelmoDlg.h"
 #include "trend/ServiceRecord.h"
 
@@ -19,8 +20,11 @@ bool CTrelmoApp::InitInstance()
             if (m_bShowTrend)
                 record.showTrend();
         });
+        // SIGTERM, SIGINT and SIGHUP close the panel as its close box does: a connected panel
+        // disconnects first (emission off, port and lock released).
+        const fw::TerminationSignals closeOnSignal([&dlg](int) { dlg.CloseOnRequest(); });
         dlg.doModal(); // the end code is not examined
         dlg.SetServiceRecord(nullptr);
-    } // destroying the panel closes its serial line; nothing is sent to the laser at exit
+    }
     return false;
 }

@@ -1,4 +1,5 @@
 #include "fw/Dialog.h"
+#include "fw/ButtonAccessibility.h"
 #include "fw/Controls.h"
 #include "fw/DataExchange.h"
 
@@ -18,12 +19,22 @@ namespace fw {
 namespace {
 
 constexpr const char* kValueFieldProperty = "fwValueField";
+constexpr const char* kValueUnitProperty = "fwValueUnit";
+
+// What a value field tells assistive technology: its value with the unit, nothing while empty.
+void describeValue(QLabel* label)
+{
+    const QString unit = label->property(kValueUnitProperty).toString();
+    const QString value = label->text();
+    label->setAccessibleDescription(value.isEmpty() || unit.isEmpty() ? value : value + u' ' + unit);
+}
 
 } // namespace
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate, MessageBoxes& boxes, QWidget* parent)
     : QDialog(parent), m_template(dialogTemplate), m_boxes(boxes)
 {
+    installButtonAccessibility();
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (m_template.style & kSystemMenu)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -94,7 +105,7 @@ void Dialog::setItemText(int id, const QString& text)
             return;
         label->setText(text);
         if (label->property(kValueFieldProperty).toBool())
-            label->setAccessibleDescription(text);
+            describeValue(label);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
@@ -182,9 +193,21 @@ void Dialog::setItemAccessibleName(int id, const QString& name)
     if (!widget)
         return;
     widget->setAccessibleName(name);
+    // An editable combo box's edit field is what the keyboard reaches: it carries the name too.
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
     if (auto* label = qobject_cast<QLabel*>(widget); label && widgetIconId(label) == 0) {
         label->setProperty(kValueFieldProperty, true);
-        label->setAccessibleDescription(label->text());
+        describeValue(label);
+    }
+}
+
+void Dialog::setItemValueUnit(int id, const QString& unit)
+{
+    if (auto* label = qobject_cast<QLabel*>(item(id))) {
+        label->setProperty(kValueUnitProperty, unit);
+        if (label->property(kValueFieldProperty).toBool())
+            describeValue(label);
     }
 }
 
@@ -206,6 +229,7 @@ BoxAnswer Dialog::messageBox(const QString& text, BoxButtons buttons, BoxIcon ic
     request.caption = caption.isEmpty() ? QApplication::applicationName() : caption;
     request.buttons = buttons;
     request.icon = icon;
+    request.buttonTexts = boxButtonTexts();
     return m_boxes.show(request);
 }
 

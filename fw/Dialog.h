@@ -56,6 +56,8 @@ public:
     // The accessible name of a control without a caption. A text static named this way is a
     // value field: its accessible description carries its current text.
     void setItemAccessibleName(int id, const QString& name);
+    // The unit a value field's description carries after its value ("37 %").
+    void setItemValueUnit(int id, const QString& unit);
 
     // Moves the values between members and controls: towards the members (and checking them)
     // when `saveAndValidate`, towards the controls otherwise. False when a check failed.

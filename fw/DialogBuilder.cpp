@@ -105,7 +105,9 @@ void Dialog::buildControls()
             frames.append(widget);
         if (row.kind == ControlKind::Icon && row.icon != 0)
             setWidgetIcon(widget, loadIcon(row.icon));
-        if (row.flags & kDisabled)
+        // A disabled label draws its picture greyed and is announced as unavailable: a lamp
+        // (an icon static) takes no input, so it stays enabled and shows its picture as it is.
+        if ((row.flags & kDisabled) && row.kind != ControlKind::Icon)
             widget->setEnabled(false);
         widget->setVisible(!(row.flags & kHidden));
         if (row.id >= 0)

@@ -31,6 +31,14 @@ enum class BoxAnswer
     Cancel
 };
 
+// Captions of a box's buttons; an empty one keeps the toolkit's own.
+struct BoxButtonTexts
+{
+    QString ok;
+    QString retry;
+    QString cancel;
+};
+
 struct BoxRequest
 {
     QWidget* parent = nullptr; // null: a box without owner window
@@ -38,7 +46,13 @@ struct BoxRequest
     QString caption;
     BoxButtons buttons = BoxButtons::Ok;
     BoxIcon icon = BoxIcon::None;
+    BoxButtonTexts buttonTexts;
 };
+
+// The button captions of the language the program shows now, which every box it composes
+// takes; the window that switches the language sets them. Safe from any thread.
+void setBoxButtonTexts(const BoxButtonTexts& texts);
+[[nodiscard]] BoxButtonTexts boxButtonTexts();
 
 class MessageBoxes
 {

@@ -2,6 +2,7 @@
 
 #include "fw/WindowThread.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <memory>
@@ -31,6 +32,14 @@ BoxAnswer showHere(const BoxRequest& request)
     const QMessageBox::StandardButtons buttons = retryCancel ? QMessageBox::Retry | QMessageBox::Cancel
                                                              : QMessageBox::StandardButtons(QMessageBox::Ok);
     QMessageBox box(qtIcon(request.icon), request.caption, request.text, buttons, request.parent);
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, request.buttonTexts.ok},
+        {QMessageBox::Retry, request.buttonTexts.retry},
+        {QMessageBox::Cancel, request.buttonTexts.cancel}};
+    for (const auto& [which, caption] : captions) {
+        if (QAbstractButton* button = box.button(which); button && !caption.isEmpty())
+            button->setText(caption);
+    }
     box.setDefaultButton(retryCancel ? QMessageBox::Retry : QMessageBox::Ok);
     box.setEscapeButton(retryCancel ? QMessageBox::Cancel : QMessageBox::Ok);
     switch (box.exec()) {

@@ -97,6 +97,18 @@ constexpr AccessibleNameRow kNames[] = {
     {IDC_LIVE_PRR, IDC_LIVE_PRR_LABEL, 0, nullptr, Str::A11yReading},
 };
 
+// The units of the readings, carried in their descriptions ("37 %", "42 ℃").
+struct ValueUnitRow
+{
+    int id;
+    const char* unit;
+};
+
+constexpr ValueUnitRow kUnits[] = {
+    {IDC_LIVE_POWER, "%"},        {IDC_LIVE_BOARD_TEMP, "℃"}, {IDC_LIVE_PUMP_TEMP, "℃"},
+    {IDC_LIVE_PULSE_WIDTH, "ns"}, {IDC_LIVE_PRR, "kHz"},
+};
+
 // A caption used as a name part loses its trailing colon.
 QString namePart(QString caption)
 {
@@ -122,5 +134,7 @@ void CTrelmoDlg::RefreshAccessibleNames()
         parts.removeAll(QString());
         setItemAccessibleName(row.id, parts.join(u' '));
     }
+    for (const ValueUnitRow& row : kUnits)
+        setItemValueUnit(row.id, QString::fromUtf8(row.unit));
     refreshIconDescriptions();
 }

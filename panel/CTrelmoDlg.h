@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,14 @@ public:
     [[nodiscard]] const fw::Icon& OnQueryDragIcon() const;
     void OnOK();
     bool PreTranslateMessage(int key);
+    // F1 opens the about box: a desktop whose window manager shows no system menu reaches it so.
+    void SetUpHelpKey();
+    // A request from outside the window to end the program (a termination signal): the open
+    // boxes are answered as Esc would (OK, Cancel), then the window closes.
+    void CloseOnRequest();
+    // Every way of closing the window ends here: while connected it is a disconnect first, so
+    // that the laser is told emission off and the port and its lock are released.
+    void done(int result) override;
 
     // Link: receiver, connect, timers.
     std::intptr_t OnSerialChar(std::uintptr_t wParam, std::intptr_t lParam);
@@ -144,6 +153,8 @@ public:
     // Language switch: the button toggles and remembers the language; ShowLanguage shows one.
     void OnBnClickedLanguage();
     void ShowLanguage(int english);
+    // Every message box's buttons follow the language shown (the port's own box too).
+    void ShowBoxButtonsInLanguage();
 
     // Service record: set before the window is created; the panel then offers its two system-
     // menu entries and hands out every completed status chain and read-out.
@@ -240,6 +251,9 @@ public:
 
     // Gives up an operator command whose reply does not come (see CommandWatch.h).
     CommandWatch m_commandWatch{*this};
+    // Commands (by the control that sends them) given up after their failure box; their late
+    // echoes are only shown (see CommandScheme.h).
+    std::set<int> m_givenUpCommands;
 
 protected:
     bool onInitDialog() override;

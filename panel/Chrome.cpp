@@ -4,9 +4,13 @@
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 
 void CTrelmoDlg::OnSysCommand(unsigned nID, std::intptr_t /*lParam*/)
 {
@@ -36,6 +40,40 @@ void CTrelmoDlg::OnPaint()
     const int x = (width() - side + 1) / 2;
     const int y = (height() - side + 1) / 2;
     m_hIcon.icon.paint(&painter, QRect(x, y, side, side));
+}
+
+void CTrelmoDlg::CloseOnRequest()
+{
+    // A box open over the panel runs an event loop of its own, inside which the panel's loop
+    // cannot end: each is answered first, one per pass, until the panel is on top again.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->escapeButton())
+            box->escapeButton()->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, [this] { CloseOnRequest(); });
+        return;
+    }
+    close();
+}
+
+void CTrelmoDlg::done(int result)
+{
+    if (m_bConnected && !m_bReleasing)
+        OnConnect(); // connected: this press disconnects
+    fw::Dialog::done(result);
+}
+
+void CTrelmoDlg::SetUpHelpKey()
+{
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(ID_ABOUT_ITEM)});
+    });
 }
 
 const fw::Icon& CTrelmoDlg::OnQueryDragIcon() const

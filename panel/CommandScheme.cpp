@@ -58,6 +58,30 @@ void resumeSlowPolling(CTrelmoDlg& dlg)
     dlg.clock().setTimer(&dlg, protocol::TIMER_WATCHDOG, protocol::kSlowWatchdogMs);
 }
 
+void giveUpCommand(CTrelmoDlg& dlg, int commandId, std::string_view payload)
+{
+    dlg.m_givenUpCommands.insert(commandId);
+    // A disconnect while the failure box was open has stopped the link for good.
+    if (!linkOpen(dlg))
+        return;
+    setFeedbackPrompt(dlg, payloadText(payload));
+    resumeSlowPolling(dlg);
+}
+
+bool showGivenUpEcho(CTrelmoDlg& dlg, int commandId, std::string_view payload)
+{
+    if (!dlg.m_givenUpCommands.contains(commandId))
+        return false;
+    setFeedbackPrompt(dlg, payloadText(payload));
+    resumeSlowPolling(dlg);
+    return true;
+}
+
+void startAfresh(CTrelmoDlg& dlg, int commandId)
+{
+    dlg.m_givenUpCommands.erase(commandId);
+}
+
 void setOperatePrompt(CTrelmoDlg& dlg, const QString& text)
 {
     dlg.setItemText(IDC_OPERATE_PROMPT, text);

@@ -37,6 +37,16 @@ void resendCommand(CTrelmoDlg& dlg, std::string_view frame);
 // their slow periods (poll first) and the reply watch stops.
 void resumeSlowPolling(CTrelmoDlg& dlg);
 
+// A laser that keeps answering another value (it clamps a set-point to a limit of its own)
+// would be asked again for ever. Once its failure box has been shown, the command `commandId`
+// (the control that sends it) is given up: the laser's value is shown and polling runs again.
+// Echoes still on their way are only shown, until the operator sends the command anew.
+void giveUpCommand(CTrelmoDlg& dlg, int commandId, std::string_view payload);
+// A mismatching echo of a given-up command: shown, nothing sent again; true when it was one.
+[[nodiscard]] bool showGivenUpEcho(CTrelmoDlg& dlg, int commandId, std::string_view payload);
+// The operator sends the command anew (or the laser agreed): its echoes count again.
+void startAfresh(CTrelmoDlg& dlg, int commandId);
+
 // The operate and feedback prompt lines.
 void setOperatePrompt(CTrelmoDlg& dlg, const QString& text);
 void setFeedbackPrompt(CTrelmoDlg& dlg, const QString& text);

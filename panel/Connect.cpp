@@ -6,10 +6,13 @@
 #include "protocol/Frames.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
+#include "serial/OpenFailure.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,7 +59,10 @@ void CTrelmoDlg::OnConnect()
             if (m_pServiceRecord)
                 m_pServiceRecord->linkStarted();
         } else {
-            messageBox(Text(res::Str::ConnectFailed), fw::BoxButtons::Ok, fw::BoxIcon::None);
+            // The described line first, then why and what to do about it.
+            const std::string why = serial::describeOpenFailure(m_port.lastOpenFailure(), m_bEnglish != 0);
+            messageBox(Text(res::Str::ConnectFailed) + QStringLiteral("\n\n") + QString::fromStdString(why),
+                       fw::BoxButtons::Ok, fw::BoxIcon::None);
             m_bPortOpen = 0;
             m_bConnected = 0;
         }
@@ -101,9 +107,8 @@ ports::PortChoice CTrelmoDlg::CurrentPortChoice() const
 
 bool CTrelmoDlg::OpenChosenPort(const ports::PortChoice& choice)
 {
-    if (choice.portNumber <= 0)
-        return false;
-    const auto number = static_cast<unsigned>(choice.portNumber);
+    // No choice is COM0, which the port object refuses and explains.
+    const auto number = static_cast<unsigned>(std::max(choice.portNumber, 0));
     if (choice.device.empty())
         return m_port.OpenPort(this, number);
     return m_port.OpenDevice(this, choice.device, number);
@@ -119,6 +124,7 @@ void CTrelmoDlg::ReleaseLine(bool emissionOff)
     // A command left unanswered must not hold the next connection's read-out, nor be waited for.
     m_bUserCommand = 0;
     m_commandWatch.disarm();
+    m_givenUpCommands.clear(); // the next connection starts afresh
     if (emissionOff && m_port.hasMonitorThread() && m_port.QueueSend(protocol::kCmdEmissionOff)) {
         // Emission off goes out before the port closes, whatever the monitor thread is busy
         // with (even one that has not begun to run yet): a frame it has taken is written before

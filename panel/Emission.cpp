@@ -72,6 +72,7 @@ void CTrelmoDlg::OnSaveMode()
 {
     if (!linkOpen(*this))
         return;
+    startAfresh(*this, IDC_SAVE_MODE);
     beginCommand(*this);
     const int mode = encodeControlMode(boxesShown(*this));
     setOperatePrompt(*this, Text(res::Str::SaveModePrompt) + QString::fromStdString(controlModeDigits(mode)));
@@ -129,18 +130,22 @@ void CTrelmoDlg::ConfirmControlMode(std::string_view payload)
         return;
     }
     if (encodeControlMode(boxesShown(*this)) == protocol::toNumber(payload)) {
+        startAfresh(*this, IDC_SAVE_MODE);
         setFeedbackPrompt(*this, payloadText(payload));
         resumeSlowPolling(*this);
         return;
     }
+    if (showGivenUpEcho(*this, IDC_SAVE_MODE, payload))
+        return;
     OnSaveMode();
-    countMismatchAndReport(*this, m_nModeRetries, res::Str::ControlModeFailing);
+    countMismatchAndReport(*this, IDC_SAVE_MODE, m_nModeRetries, res::Str::ControlModeFailing, payload);
 }
 
 void CTrelmoDlg::OnLaserSwitch()
 {
     if (!linkOpen(*this))
         return;
+    startAfresh(*this, IDC_LASER_SWITCH);
     beginCommand(*this);
     m_bLaserOn = m_bLaserOn ? 0 : 1;
     // Lamps, prompt and the locked controls follow the request at once.
@@ -168,10 +173,13 @@ void CTrelmoDlg::ConfirmLaserSwitch(std::string_view payload)
 {
     // No refusal check here: an "E" reads as 0 and is compared like any other answer.
     if (protocol::toNumber(payload) == (m_bLaserOn ? 1 : 0)) {
+        startAfresh(*this, IDC_LASER_SWITCH);
         setFeedbackPrompt(*this, payloadText(payload));
         resumeSlowPolling(*this);
         return;
     }
+    if (showGivenUpEcho(*this, IDC_LASER_SWITCH, payload))
+        return;
     ResendLaserSwitch();
-    countMismatchAndReport(*this, m_nLaserRetries, res::Str::LaserSwitchFailing);
+    countMismatchAndReport(*this, IDC_LASER_SWITCH, m_nLaserRetries, res::Str::LaserSwitchFailing, payload);
 }

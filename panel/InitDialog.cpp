@@ -13,8 +13,9 @@ struct EditLimit
     int maxChars;
 };
 
-// In the order they are set; the edits of cut-off entries 16 to 19, the fan values and the
-// laser bias keep the edit control's default limit.
+// In the order they are set; the edits of cut-off entries 16 to 19 and the laser bias keep the
+// edit control's default limit. The fan values take three characters like the other three-digit
+// set-points: the laser echoes three, so a fourth could never be confirmed.
 constexpr EditLimit kEditLimits[] = {
     {IDC_DEF_PRR, 4},    {IDC_DEF_SIMMER, 3},  {IDC_DEF_PULSE, 3},    {IDC_POWER, 3},
     {IDC_PRR, 4},        {IDC_PULSE_WIDTH, 3}, {IDC_SN, 12},          {IDC_ACCESS_CODE, 11},
@@ -24,6 +25,7 @@ constexpr EditLimit kEditLimits[] = {
     {IDC_CUTOFF_9, 3},   {IDC_CUTOFF_8, 3},    {IDC_CUTOFF_7, 3},     {IDC_CUTOFF_6, 3},
     {IDC_CUTOFF_5, 3},   {IDC_CUTOFF_4, 3},    {IDC_CUTOFF_3, 3},     {IDC_CUTOFF_2, 3},
     {IDC_CUTOFF_1, 3},   {IDC_CUTOFF_0, 3},    {IDC_SLOPE, 3},        {IDC_INTERCEPT, 3},
+    {IDC_FAN_L, 3},      {IDC_FAN_H, 3},
 };
 
 } // namespace
@@ -44,6 +46,7 @@ bool CTrelmoDlg::OnInitDialog()
             appendSystemMenuItem(ID_ABOUT_ITEM, QString::fromUtf8(about));
         }
     }
+    SetUpHelpKey();
 
     // 3. Window icons, large and small.
     setWindowIcons(m_hIcon);
@@ -81,6 +84,7 @@ bool CTrelmoDlg::OnInitDialog()
     m_bConnected = 0;
     m_bReplySeen = 0;
     m_bLaserOn = 0;
+    ShowBoxButtonsInLanguage();
 
     // 11. Edit length limits.
     for (const EditLimit& limit : kEditLimits)

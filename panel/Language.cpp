@@ -88,4 +88,10 @@ void CTrelmoDlg::ShowLanguage(int english)
     RefreshServiceRecordItems();
     if (m_pServiceRecord)
         m_pServiceRecord->languageChanged(m_bEnglish != 0);
+    ShowBoxButtonsInLanguage();
+}
+
+void CTrelmoDlg::ShowBoxButtonsInLanguage()
+{
+    fw::setBoxButtonTexts({Text(res::Str::BoxOk), Text(res::Str::BoxRetry), Text(res::Str::BoxCancel)});
 }

@@ -65,6 +65,18 @@ std::vector<PortItem> portItems(const std::vector<MachinePort>& found,
     return items;
 }
 
+void markDeniedPorts(std::vector<PortItem>& items, const std::vector<std::string>& fixedDevices,
+                     const std::function<bool(const std::string& device)>& isDenied, const std::string& mark)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string& device = !items[i].device.empty()
+                                        ? items[i].device
+                                        : (i < fixedDevices.size() ? fixedDevices[i] : items[i].device);
+        if (!device.empty() && isDenied(device))
+            items[i].text += mark;
+    }
+}
+
 PortChoice choose(const std::vector<PortItem>& items, int selectedIndex, const std::string& editText)
 {
     const auto itemChoice = [&items](std::size_t index) {

@@ -5,6 +5,7 @@
 
 #include "serial/PortNames.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct PortItem
 // that are already COM1 to COM4 (`fixedDevices`: the devices these four open).
 [[nodiscard]] std::vector<PortItem> portItems(const std::vector<MachinePort>& found,
                                               const std::vector<std::string>& fixedDevices);
+
+// Appends `mark` to the items whose device this user may not open (`isDenied`); COM1 to COM4 are
+// asked about the devices they open (`fixedDevices`, in their order).
+void markDeniedPorts(std::vector<PortItem>& items, const std::vector<std::string>& fixedDevices,
+                     const std::function<bool(const std::string& device)>& isDenied, const std::string& mark);
 
 struct PortChoice
 {

@@ -2,6 +2,7 @@
 // list drops down; its edit field takes a typed device name. It starts on the remembered port.
 #include "panel/CTrelmoDlg.h"
 #include "panel/RememberedChoices.h"
+#include "serial/OpenFailure.h"
 #include "serial/PortNames.h"
 
 #include <QComboBox>
@@ -99,7 +100,12 @@ void CTrelmoDlg::RefreshPortList()
     const int index = combo->currentIndex();
     const bool typed = index < 0 || combo->itemText(index) != text;
 
-    m_portItems = ports::portItems(machinePorts(), fixedDevices());
+    const std::vector<std::string> fixed = fixedDevices();
+    m_portItems = ports::portItems(machinePorts(), fixed);
+    ports::markDeniedPorts(
+        m_portItems, fixed,
+        [](const std::string& device) { return serial::isDeniedToUser(serial::inspectDevice(device)); },
+        Text(res::Str::PortNoAccessMark).toStdString());
     const QSignalBlocker quiet(combo);
     combo->clear();
     for (const ports::PortItem& item : m_portItems)

@@ -91,6 +91,7 @@ void runValueSetter(CTrelmoDlg& dlg, const ValueSetter& setter)
         setOperatePrompt(dlg, dlg.Text(S::TextNotSent));
         return;
     }
+    startAfresh(dlg, setter.editId);
     beginCommand(dlg, setter.showsWaiting);
     setOperatePrompt(dlg, dlg.Text(setter.label) + text + QString::fromUtf8(setter.suffix));
     sendCommand(dlg, *frame);
@@ -105,6 +106,7 @@ void runSwitchSetter(CTrelmoDlg& dlg, const SwitchSetter& setter)
         dlg.setCheckState(setter.checkId, on ? 0 : 1);
         return;
     }
+    startAfresh(dlg, setter.checkId);
     beginCommand(dlg);
     setOperatePrompt(dlg, dlg.Text(on ? setter.onPrompt : setter.offPrompt));
     sendCommand(dlg, on ? setter.onFrame : setter.offFrame);
@@ -124,26 +126,33 @@ void runConfirmation(CTrelmoDlg& dlg, const Confirmation& confirmation, std::str
         reportRefusal(dlg);
         return;
     case EchoVerdict::Matched:
+        startAfresh(dlg, confirmation.controlId);
         setFeedbackPrompt(dlg, payloadText(payload));
         resumeSlowPolling(dlg);
         return;
     case EchoVerdict::Mismatched:
+        if (showGivenUpEcho(dlg, confirmation.controlId, payload))
+            return;
         if (confirmation.variant == EchoVariant::PayloadBox)
             dlg.messageBox(payloadText(payload), fw::BoxButtons::Ok, fw::BoxIcon::None);
         // The command goes out again before the count, so the failure box of the third
         // mismatch comes after the third new send.
         (dlg.*confirmation.resend)();
-        countMismatchAndReport(dlg, dlg.*confirmation.counter, confirmation.failure);
+        countMismatchAndReport(dlg, confirmation.controlId, dlg.*confirmation.counter, confirmation.failure,
+                               payload);
         return;
     }
 }
 
-void countMismatchAndReport(CTrelmoDlg& dlg, int& counter, res::Str failure)
+void countMismatchAndReport(CTrelmoDlg& dlg, int commandId, int& counter, res::Str failure,
+                            std::string_view payload)
 {
     const MismatchStep step = countMismatch(counter);
-    if (step.failureBox)
-        dlg.messageBox(dlg.Text(failure), fw::BoxButtons::Ok, fw::BoxIcon::None);
     counter = step.counter;
+    if (!step.failureBox)
+        return;
+    dlg.messageBox(dlg.Text(failure), fw::BoxButtons::Ok, fw::BoxIcon::None);
+    giveUpCommand(dlg, commandId, payload);
 }
 
 void reportRefusal(CTrelmoDlg& dlg)

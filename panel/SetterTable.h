@@ -90,9 +90,10 @@ void runValueSetter(CTrelmoDlg& dlg, const ValueSetter& setter);
 void runSwitchSetter(CTrelmoDlg& dlg, const SwitchSetter& setter);
 void runConfirmation(CTrelmoDlg& dlg, const Confirmation& confirmation, std::string_view payload);
 
-// A mismatch that a confirmation has already answered with a new send: counts it and shows
-// `failure` on every third one.
-void countMismatchAndReport(CTrelmoDlg& dlg, int& counter, res::Str failure);
+// A mismatch that a confirmation has already answered with a new send: counts it, and on every
+// third one shows `failure` and gives the command `commandId` up (CommandScheme.h).
+void countMismatchAndReport(CTrelmoDlg& dlg, int commandId, int& counter, res::Str failure,
+                            std::string_view payload);
 
 // The laser refused a change during emission: the warning box, then polling runs again.
 void reportRefusal(CTrelmoDlg& dlg);

@@ -165,6 +165,12 @@ constexpr StringRow kRows[] = {
     {Str::TrendChange, "变化", "Change"},
     {Str::AlarmRaised, "出现", "raised"},
     {Str::AlarmCleared, "消除", "cleared"},
+
+    {Str::PortNoAccessMark, "（无权限）", " (no access)"},
+
+    {Str::BoxOk, "确定", "OK"},
+    {Str::BoxRetry, "重试", "Retry"},
+    {Str::BoxCancel, "取消", "Cancel"},
 };
 
 constexpr bool rowsFollowIds()

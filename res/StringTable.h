@@ -168,6 +168,14 @@ enum class Str : int
     AlarmRaised,
     AlarmCleared,
 
+    // The mark of a listed port that this user may not open.
+    PortNoAccessMark,
+
+    // The buttons of the message boxes.
+    BoxOk,
+    BoxRetry,
+    BoxCancel,
+
     Count // not a text: the number of rows
 };
 

@@ -64,6 +64,25 @@ void configure(QSerialPort& serial, std::uint32_t baudRate, char parity, unsigne
 
 } // namespace
 
+OpenFailure explainFailedOpen(const std::string& device, const OpenOutcome& outcome)
+{
+    OpenErrorKind reported = OpenErrorKind::Other;
+    switch (outcome.error) {
+    case QSerialPort::DeviceNotFoundError:
+        reported = OpenErrorKind::NotFound;
+        break;
+    case QSerialPort::PermissionError:
+        reported = OpenErrorKind::Permission;
+        break;
+    case QSerialPort::UnsupportedOperationError:
+        reported = OpenErrorKind::Unsupported;
+        break;
+    default:
+        break;
+    }
+    return diagnoseOpenFailure(device, reported, outcome.errorText);
+}
+
 OpenOutcome openLine(QSerialPort& serial, const std::string& device, std::uint32_t baudRate, char parity,
                      unsigned dataBits, unsigned stopBits)
 {

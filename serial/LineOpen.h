@@ -3,6 +3,8 @@
 // settings applied, no flow control and RTS raised.
 #pragma once
 
+#include "serial/OpenFailure.h"
+
 #include <QSerialPort>
 #include <cstdint>
 #include <string>
@@ -23,5 +25,9 @@ struct OpenOutcome
 // to raise RTS is expected and is not a failure.
 [[nodiscard]] OpenOutcome openLine(QSerialPort& serial, const std::string& device, std::uint32_t baudRate,
                                    char parity, unsigned dataBits, unsigned stopBits);
+
+// Why the open of `device` failed, told from the device and what `outcome` (of a failed
+// openLine) reported: the reason and what to do, for describeOpenFailure.
+[[nodiscard]] OpenFailure explainFailedOpen(const std::string& device, const OpenOutcome& outcome);
 
 } // namespace serial

@@ -44,9 +44,19 @@ bool CSerialPort::OpenDevice(fw::MessageTarget* owner, const std::string& device
     m_dwEventMask = eventMask;
     m_strDevice = device;
     setLastError({});
+    m_openFailure = {};
     if (device.empty()) {
         setLastError("No device is named by COM" + std::to_string(comNumber) + ".");
+        m_openFailure = {
+            serial::OpenFailureReason::NoSuchDevice, "COM" + std::to_string(comNumber), {}, lastError()};
         return false;
+    }
+    if (m_injectOpenFailure) {
+        if (std::optional<serial::OpenFailure> injected = m_injectOpenFailure(device)) {
+            m_openFailure = std::move(*injected);
+            setLastError(m_openFailure.systemText);
+            return false;
+        }
     }
 
     serial::MonitorSetup setup{device, comNumber, baudRate, parity, dataBits, stopBits, eventMask};
@@ -73,6 +83,7 @@ bool CSerialPort::OpenDevice(fw::MessageTarget* owner, const std::string& device
     if (!outcome.opened) {
         thread->wait();
         setLastError(outcome.errorText);
+        m_openFailure = serial::explainFailedOpen(device, outcome);
         return false;
     }
     m_pMonitor = std::move(monitor);
@@ -154,9 +165,12 @@ void CSerialPort::ReportApiError(const char* step)
 void CSerialPort::report(const std::string& step, const std::string& errorText, unsigned comNumber)
 {
     const fw::BoxRequest request{
-        nullptr, QString::fromStdString(serial::composeApiErrorReport(step, errorText, comNumber)),
+        nullptr,
+        QString::fromStdString(serial::composeApiErrorReport(step, errorText, comNumber)),
         QString::fromUtf8(serial::kApiErrorCaption.data(), qsizetype(serial::kApiErrorCaption.size())),
-        fw::BoxButtons::Ok, fw::BoxIcon::Error};
+        fw::BoxButtons::Ok,
+        fw::BoxIcon::Error,
+        fw::boxButtonTexts()};
     if (fw::onWindowThread())
         m_pBoxes->show(request);
     else

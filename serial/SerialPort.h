@@ -23,6 +23,7 @@
 #include "fw/MessageRoute.h"
 #include "fw/MessageTarget.h"
 #include "fw/StopToken.h"
+#include "serial/OpenFailure.h"
 #include "serial/SerialMessages.h"
 
 #include <atomic>
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -96,12 +98,20 @@ public:
     // The system's text of the last failure (a failed open says why: no such device, permission
     // denied, held by another program), for the caller's own message.
     [[nodiscard]] std::string lastError() const;
+    // Why the last open failed, and what the operator can do (serial/OpenFailure.h).
+    [[nodiscard]] const serial::OpenFailure& lastOpenFailure() const { return m_openFailure; }
 
     void setMessageBoxes(fw::MessageBoxes& boxes) { m_pBoxes = &boxes; }
     // Test tap: sees every text handed to QueueSend, open port or not, on the calling thread.
     void setSendObserver(std::function<void(std::string_view)> observer)
     {
         m_sendObserver = std::move(observer);
+    }
+    // Test tap: a failure that the next opens meet instead of opening the device (those a test
+    // run as root cannot meet otherwise); none when it returns nothing.
+    void setOpenFailureInjection(std::function<std::optional<serial::OpenFailure>(const std::string&)> inject)
+    {
+        m_injectOpenFailure = std::move(inject);
     }
     // Test tap: runs on the monitor thread after the purge and before each write. Set it while
     // no port is open.
@@ -142,4 +152,6 @@ private:
     std::atomic<bool> m_bReportLinkLoss = true;
     std::function<void(std::string_view)> m_sendObserver;
     std::function<void()> m_beforeWrite;
+    std::function<std::optional<serial::OpenFailure>(const std::string&)> m_injectOpenFailure;
+    serial::OpenFailure m_openFailure;
 };

@@ -18,7 +18,7 @@ namespace {
 
 fw::BoxRequest errorBox(const QString& text)
 {
-    return {nullptr, text, QStringLiteral("Application Error"), fw::BoxButtons::Ok, fw::BoxIcon::Error};
+    return {nullptr, text, QStringLiteral("Application Error"), fw::BoxButtons::Ok, fw::BoxIcon::Error, {}};
 }
 
 TEST(ScriptedMessageBoxes, AnswersFromTheScriptThenTheDefaultAndRecordsEveryBox)
@@ -185,6 +185,58 @@ TEST(QtMessageBoxes, ACallerOnAnotherThreadGivesUpOnStopWhileTheBoxStaysUp)
     caller.join();
     EXPECT_EQ(answer, std::nullopt);
     EXPECT_TRUE(boxStillUpWhenCallerBack);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtMessageBoxes, ButtonsShowTheCaptionsOfTheLanguageShown)
+{
+    fw::QtMessageBoxes boxes;
+    struct Case
+    {
+        fw::BoxButtons buttons;
+        fw::BoxButtonTexts texts;
+        QMessageBox::StandardButton press;
+        fw::BoxAnswer answer;
+        QStringList captions;
+    };
+    const fw::BoxButtonTexts chinese{QStringLiteral("确定"), QStringLiteral("重试"), QStringLiteral("取消")};
+    const Case cases[] = {
+        {fw::BoxButtons::Ok, chinese, QMessageBox::Ok, fw::BoxAnswer::Ok, {QStringLiteral("确定")}},
+        {fw::BoxButtons::RetryCancel,
+         chinese,
+         QMessageBox::Retry,
+         fw::BoxAnswer::Retry,
+         {QStringLiteral("取消"), QStringLiteral("重试")}},
+        {fw::BoxButtons::Ok, {}, QMessageBox::Ok, fw::BoxAnswer::Ok, {QStringLiteral("OK")}}, // Qt's own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captions.join(u',').toStdString());
+        fw::BoxRequest request = errorBox("text");
+        request.buttons = c.buttons;
+        request.buttonTexts = c.texts;
+        QStringList captions;
+        QTimer::singleShot(0, [&captions, &c] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons())
+                captions << button->text();
+            captions.sort();
+            box->button(c.press)->click();
+        });
+        EXPECT_EQ(boxes.show(request), c.answer);
+        EXPECT_EQ(captions, c.captions);
+    }
+}
+
+TEST(BoxButtonTexts, AreWhatTheProgramLastSet)
+{
+    fw::setBoxButtonTexts({QStringLiteral("确定"), QStringLiteral("重试"), QStringLiteral("取消")});
+    EXPECT_EQ(fw::boxButtonTexts().retry, QStringLiteral("重试"));
+    fw::setBoxButtonTexts({});
+    EXPECT_TRUE(fw::boxButtonTexts().ok.isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -103,16 +105,48 @@ TEST_F(AccessibilityFixture, LampsDescribeTheirState)
     EXPECT_EQ(link->text(QAccessible::Description), QStringLiteral("on"));
 }
 
-TEST_F(AccessibilityFixture, LiveValuesExposeTheirText)
+TEST_F(AccessibilityFixture, ReadingsExposeTheirValueWithItsUnit)
 {
-    dlg->setItemText(IDC_LIVE_POWER, QStringLiteral("45"));
-    dlg->setItemText(IDC_LIVE_BOARD_TEMP, QStringLiteral("31"));
-    QAccessibleInterface* power = find(QStringLiteral("激光功率 读数"), QAccessible::StaticText);
-    QAccessibleInterface* board = find(QStringLiteral("电路温度 读数"), QAccessible::StaticText);
-    ASSERT_NE(power, nullptr);
-    ASSERT_NE(board, nullptr);
-    EXPECT_EQ(power->text(QAccessible::Description), QStringLiteral("45"));
-    EXPECT_EQ(board->text(QAccessible::Description), QStringLiteral("31"));
+    struct Reading
+    {
+        int id;
+        const char* name;
+        const char* value;
+        const char* described;
+    };
+    const Reading readings[] = {
+        {IDC_LIVE_POWER, "激光功率 读数", "37", "37 %"},
+        {IDC_LIVE_BOARD_TEMP, "电路温度 读数", "42", "42 ℃"},
+        {IDC_LIVE_PUMP_TEMP, "光路温度 读数", "31", "31 ℃"},
+        {IDC_LIVE_PULSE_WIDTH, "脉宽 读数", "200", "200 ns"},
+        {IDC_LIVE_PRR, "频率 读数", "4000", "4000 kHz"},
+    };
+    for (const Reading& r : readings) {
+        QAccessibleInterface* field = find(QString::fromUtf8(r.name), QAccessible::StaticText);
+        ASSERT_NE(field, nullptr) << r.name;
+        EXPECT_TRUE(field->text(QAccessible::Description).isEmpty()) << "no value yet, no unit alone";
+        dlg->setItemText(r.id, QString::fromUtf8(r.value));
+        EXPECT_EQ(field->text(QAccessible::Description), QString::fromUtf8(r.described));
+    }
+    dlg->OnBnClickedLanguage(); // the unit stays with the value in the other language
+    EXPECT_EQ(
+        find(QStringLiteral("LASER_POWER reading"), QAccessible::StaticText)->text(QAccessible::Description),
+        QStringLiteral("37 %"));
+}
+
+TEST_F(AccessibilityFixture, ThePortSelectorAndItsEditFieldAreNamedPort)
+{
+    auto* combo = qobject_cast<QComboBox*>(dlg->item(IDC_PORT));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(combo->lineEdit(), nullptr);
+    for (const auto& [english, name] : {std::pair{false, "端口"}, std::pair{true, "Port"}}) {
+        if (english)
+            dlg->OnBnClickedLanguage();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Name),
+                  QString::fromUtf8(name));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(combo->lineEdit())->text(QAccessible::Name),
+                  QString::fromUtf8(name));
+    }
 }
 
 TEST_F(AccessibilityFixture, ButtonsAndEditsCanBeOperatedThroughTheInterface)
@@ -121,7 +155,7 @@ TEST_F(AccessibilityFixture, ButtonsAndEditsCanBeOperatedThroughTheInterface)
     ASSERT_NE(language, nullptr);
     ASSERT_NE(language->actionInterface(), nullptr);
     language->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->m_bEnglish == 1; })); // a press is an animated click
+    EXPECT_EQ(dlg->m_bEnglish, 1); // a press is a click, at once
 
     dlg->EnableAfterInit();
     QAccessibleInterface* defPrr = find(QStringLiteral("Def_PRR"), QAccessible::EditableText);

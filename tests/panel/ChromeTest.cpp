@@ -191,6 +191,7 @@ struct SeenModal
 {
     QString title;
     QStringList texts;
+    QStringList pictureNames; // accessible names of the pictures
 };
 
 SeenModal runAndCloseModal(const std::function<void()>& open)
@@ -201,8 +202,11 @@ SeenModal runAndCloseModal(const std::function<void()>& open)
         if (!modal)
             return;
         seen.title = modal->windowTitle();
-        for (QLabel* label : modal->findChildren<QLabel*>())
+        for (QLabel* label : modal->findChildren<QLabel*>()) {
             seen.texts << label->text();
+            if (!label->pixmap().isNull())
+                seen.pictureNames << label->accessibleName();
+        }
         for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
             seen.texts << button->text();
             if (button->text() == QStringLiteral("确定"))
@@ -243,6 +247,48 @@ TEST_F(PanelFixture, SystemMenuEndsWithSeparatorAndTheAboutItem)
     const SeenModal seen = runAndCloseModal([&] { about->trigger(); });
     EXPECT_EQ(seen.title, QStringLiteral("关于 Trelmo"));
     EXPECT_TRUE(dlg->isVisible()); // closing the about box leaves the panel open
+}
+
+TEST_F(PanelFixture, FOneOpensTheAboutBoxWithItsIconNamed)
+{
+    dlg->focusItem(IDC_POWER); // from anywhere in the panel, also inside an edit
+    const SeenModal seen = runAndCloseModal([&] { QTest::keyClick(dlg->item(IDC_POWER), Qt::Key_F1); });
+    EXPECT_EQ(seen.title, QStringLiteral("关于 Trelmo"));
+    EXPECT_EQ(seen.pictureNames, QStringList{QStringLiteral("Trelmo")});
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(PanelFixture, BoxesShowTheirButtonsInTheLanguageShown)
+{
+    for (const bool english : {false, true}) {
+        if (english)
+            dlg->OnBnClickedLanguage();
+        boxes.clear();
+        dlg->messageBox(QStringLiteral("x"), fw::BoxButtons::RetryCancel, fw::BoxIcon::None);
+        ASSERT_EQ(boxes.count(), 1u);
+        const fw::BoxButtonTexts texts = boxes.requests()[0].buttonTexts;
+        EXPECT_EQ(texts.ok, english ? QStringLiteral("OK") : QStringLiteral("确定"));
+        EXPECT_EQ(texts.retry, english ? QStringLiteral("Retry") : QStringLiteral("重试"));
+        EXPECT_EQ(texts.cancel, english ? QStringLiteral("Cancel") : QStringLiteral("取消"));
+        // The port's own error box follows the same language.
+        dlg->m_port.setMessageBoxes(boxes);
+        dlg->m_port.ReportApiError("SetCommMask()");
+        EXPECT_EQ(boxes.requests().back().buttonTexts.ok, texts.ok);
+    }
+}
+
+// A termination signal while a box is open: the box is answered as Esc would (Cancel), then
+// the panel closes; nothing waits for the operator.
+TEST(PanelClose, ARequestToCloseAnswersTheOpenBoxFirst)
+{
+    fw::VirtualClock clock;
+    CTrelmoDlg dlg(clock, fw::systemMessageBoxes()); // real boxes, with their own event loops
+    dlg.create();
+    QTimer::singleShot(0, &dlg, [&dlg] { dlg.CloseOnRequest(); });
+    const fw::BoxAnswer answer =
+        dlg.messageBox(QStringLiteral("Retry?"), fw::BoxButtons::RetryCancel, fw::BoxIcon::None);
+    EXPECT_EQ(answer, fw::BoxAnswer::Cancel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 5000));
 }
 
 TEST_F(PanelFixture, WindowShowsTheApplicationIcon)

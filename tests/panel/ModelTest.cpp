@@ -49,8 +49,8 @@ TEST_F(PanelFixture, EditLengthLimits)
         {1091, kDefaultLimit},
         {1092, kDefaultLimit},
         {1093, kDefaultLimit},
-        {1094, kDefaultLimit},
-        {1095, kDefaultLimit},
+        {1094, 3}, // fan values: three characters, as their echo
+        {1095, 3},
         {1182, kDefaultLimit},
     };
     for (const auto& [id, limit] : limits) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 using namespace testing_support;
+using serial::OpenFailureReason;
 
 namespace {
 
@@ -26,6 +27,7 @@ struct FailedOpenCase
     std::string name;
     unsigned comNumber;
     std::string device; // empty: the device of the COM number
+    serial::OpenFailureReason reason;
 };
 
 class FailedOpens : public SerialPortFixture, public testing::WithParamInterface<FailedOpenCase>
@@ -40,17 +42,23 @@ TEST_P(FailedOpens, FailWithoutABoxAndWithoutAThread)
     EXPECT_FALSE(opened);
     EXPECT_FALSE(port.hasMonitorThread());
     EXPECT_FALSE(port.lastError().empty()); // for the caller's own message
+    EXPECT_EQ(port.lastOpenFailure().reason, c.reason);
+    EXPECT_FALSE(port.lastOpenFailure().device.empty());
     EXPECT_FALSE(port.BeginMonitor());
     EXPECT_EQ(boxes.count(), 0u);
     port.ReleasePort();
     EXPECT_EQ(boxes.count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Opens, FailedOpens,
-                         testing::Values(FailedOpenCase{"ComNumberZero", 0, ""},
-                                         FailedOpenCase{"NoSuchDevice", 2, "/dev/trelmo-no-such-device"},
-                                         FailedOpenCase{"NotADevice", 2, "/proc/version"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Opens, FailedOpens,
+    testing::Values(FailedOpenCase{"ComNumberZero", 0, "", OpenFailureReason::NoSuchDevice},
+                    FailedOpenCase{"NoSuchDevice", 2, "/dev/trelmo-no-such-device",
+                                   OpenFailureReason::NoSuchDevice},
+                    FailedOpenCase{"AFile", 2, "/proc/version", OpenFailureReason::NotSerialPort},
+                    FailedOpenCase{"ADirectory", 2, "/tmp", OpenFailureReason::NotSerialPort},
+                    FailedOpenCase{"NotATerminal", 2, "/dev/null", OpenFailureReason::NotSerialPort}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(SerialPortFixture, ASecondOpenOfTheSameDeviceFailsCleanlyAndTheFirstKeepsWorking)
 {
@@ -60,6 +68,8 @@ TEST_F(SerialPortFixture, ASecondOpenOfTheSameDeviceFailsCleanlyAndTheFirstKeeps
     EXPECT_FALSE(second.OpenDevice(&other, pty.path(), 4));
     EXPECT_EQ(boxes.count(), 0u);
     EXPECT_NE(second.lastError().find("lock"), std::string::npos) << second.lastError();
+    EXPECT_EQ(second.lastOpenFailure().reason, serial::OpenFailureReason::InUse);
+    EXPECT_EQ(second.lastOpenFailure().device, pty.path());
     ASSERT_TRUE(pty.write("$12;*"));
     ASSERT_TRUE(waitForBytes(5));
     EXPECT_EQ(owner.bytes(), "$12;*");
@@ -267,7 +277,7 @@ TEST_F(SerialPortFixture, ReleaseWhileTheScriptedBoxOfAHandlerIsOpenReturns)
     boxes.setWhileOpen([&](const fw::BoxRequest&) { port.ReleasePort(); });
     owner.onEach = [&](const PortMessage& m) {
         if (m.message == WM_SERIAL_CHAR)
-            boxes.show({nullptr, "mismatch", "", fw::BoxButtons::Ok, fw::BoxIcon::Warning});
+            boxes.show({nullptr, "mismatch", "", fw::BoxButtons::Ok, fw::BoxIcon::Warning, {}});
     };
     ASSERT_TRUE(pty.write("$12;*"));
     ASSERT_TRUE(waitFor([&] { return !port.hasMonitorThread(); }));

@@ -124,7 +124,7 @@ TEST_F(Emission, AnEqualModeEchoShowsThePayloadAndRestartsSlowPolling)
     EXPECT_EQ(sent.size(), 1u);
 }
 
-TEST_F(Emission, ThreeMismatchingModeEchoesResendThriceAndReportOnce)
+TEST_F(Emission, ThreeMismatchingModeEchoesResendThriceReportOnceAndGiveUp)
 {
     for (const bool english : {false, true}) {
         SCOPED_TRACE(english);
@@ -138,11 +138,20 @@ TEST_F(Emission, ThreeMismatchingModeEchoesResendThriceAndReportOnce)
         EXPECT_EQ(boxTexts(), std::vector<QString>{english ? QStringLiteral("Set control mode failing")
                                                            : QStringLiteral("设置控制模式失败")});
         EXPECT_EQ(dlg->m_nModeRetries, 0);
+        EXPECT_EQ(feedbackPrompt(), QStringLiteral("00"));
+        EXPECT_TRUE(slowPolling());
         answer(&CTrelmoDlg::ConfirmControlMode, "00");
+        EXPECT_EQ(sent.size(), 3u) << "the echo of the last resend is only shown";
+        EXPECT_EQ(boxes.count(), 1u);
+        EXPECT_EQ(dlg->m_nModeRetries, 0);
+        // The next click starts afresh.
+        click(IDC_GUI_PULSE_WIDTH);
         EXPECT_EQ(sent.size(), 4u);
-        EXPECT_EQ(boxes.count(), 1u) << "a fourth mismatch resends without a box";
+        answer(&CTrelmoDlg::ConfirmControlMode, "00");
+        EXPECT_EQ(sent.size(), 5u);
         EXPECT_EQ(dlg->m_nModeRetries, 1);
         dlg->m_nModeRetries = 0;
+        dlg->m_givenUpCommands.clear();
     }
 }
 
@@ -216,19 +225,24 @@ TEST_F(Emission, LaserSwitchEchoesAreComparedWithTheRequest)
     EXPECT_TRUE(slowPolling());
 
     sent.clear();
-    for (int i = 0; i < 4; ++i)
-        answer(&CTrelmoDlg::ConfirmLaserSwitch, "E"); // reads as 0: a mismatch, resent as it was
-    EXPECT_EQ(sent, std::vector<std::string>(4, "$30;1*"));
-    EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("设置GUI开关光失败")});
-    EXPECT_EQ(dlg->m_nLaserRetries, 1);
+    dlg->m_nLaserRetries = 1;
+    answer(&CTrelmoDlg::ConfirmLaserSwitch, "E"); // reads as 0: a mismatch, resent as it was
+    EXPECT_EQ(sent, std::vector<std::string>(1, "$30;1*"));
     EXPECT_EQ(feedbackPrompt(), QStringLiteral("..."));
     EXPECT_EQ(dlg->m_iconLaserOn.iconId(), IDI_GREEN) << "a resend changes no lamp";
+    EXPECT_TRUE(boxes.requests().empty());
 
     setEnglish(true);
-    boxes.clear();
     answer(&CTrelmoDlg::ConfirmLaserSwitch, "0");
-    answer(&CTrelmoDlg::ConfirmLaserSwitch, "0");
+    EXPECT_EQ(sent, std::vector<std::string>(2, "$30;1*"));
     EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Set GUI laser on or off failing")});
+    // Given up: the laser's value is shown, polling runs, later echoes are only shown.
+    EXPECT_EQ(dlg->m_nLaserRetries, 0);
+    EXPECT_EQ(feedbackPrompt(), QStringLiteral("0"));
+    EXPECT_TRUE(slowPolling());
+    answer(&CTrelmoDlg::ConfirmLaserSwitch, "0");
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(boxes.count(), 1u);
 }
 
 } // namespace

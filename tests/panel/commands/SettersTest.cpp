@@ -157,6 +157,7 @@ protected:
         else
             preset(c.controlId, QString::fromUtf8(c.shown));
         dlg->setItemText(IDC_FEEDBACK_PROMPT, QStringLiteral("..."));
+        dlg->m_givenUpCommands.clear(); // a value the operator has just changed
         clock.killTimer(dlg.get(), protocol::TIMER_POLL);
         clock.killTimer(dlg.get(), protocol::TIMER_WATCHDOG);
         sent.clear();
@@ -179,7 +180,7 @@ TEST_F(Confirmations, AnEqualEchoShowsThePayloadAndRestartsSlowPolling)
     }
 }
 
-TEST_F(Confirmations, EveryThirdMismatchShowsTheFailureBoxAfterItsResend)
+TEST_F(Confirmations, TheThirdMismatchShowsTheFailureBoxAfterItsResendAndGivesTheCommandUp)
 {
     for (const ConfirmCase& c : kConfirmCases) {
         for (const bool english : {false, true}) {
@@ -194,13 +195,33 @@ TEST_F(Confirmations, EveryThirdMismatchShowsTheFailureBoxAfterItsResend)
                     sentWhenFailureShown.push_back(sent.size());
             });
 
+            for (int i = 0; i < 3; ++i)
+                answer(c.confirm, c.otherEcho);
+            EXPECT_EQ(sent, std::vector<std::string>(3, c.resend));
+            EXPECT_EQ(sentWhenFailureShown, std::vector<std::size_t>{3});
+            // Given up: the count starts afresh, the laser's value is shown, polling runs again.
+            EXPECT_EQ((*dlg).*c.counter, 0);
+            EXPECT_EQ(feedbackPrompt(), QString::fromUtf8(c.otherEcho));
+            EXPECT_TRUE(slowPolling());
+
+            // The echo of the last resend (and any later one) is only shown: no new send, no box.
             for (int i = 0; i < 4; ++i)
                 answer(c.confirm, c.otherEcho);
+            EXPECT_EQ(sent.size(), 3u);
+            EXPECT_EQ(sentWhenFailureShown.size(), 1u);
+            EXPECT_EQ((*dlg).*c.counter, 0);
+            EXPECT_TRUE(slowPolling());
 
-            EXPECT_EQ(sent, std::vector<std::string>(4, c.resend));
-            EXPECT_EQ(sentWhenFailureShown, std::vector<std::size_t>{3});
+            // The operator's next change starts afresh: sent, and a mismatch is resent again.
+            sent.clear();
+            if (c.isCheckBox)
+                click(c.controlId); // now showing the other state: the old one mismatches
+            else
+                dlg->setItemText(c.controlId, QStringLiteral("5"));
+            ASSERT_EQ(sent.size(), 1u);
+            answer(c.confirm, c.isCheckBox ? c.shown : c.otherEcho);
+            EXPECT_EQ(sent.size(), 2u);
             EXPECT_EQ((*dlg).*c.counter, 1);
-            EXPECT_TRUE(pollingStopped());
             boxes.setWhileOpen({});
         }
     }
@@ -296,14 +317,24 @@ TEST_F(Confirmations, DefaultSimmerAboveSimmerHighIsTakenWhateverTheEcho)
     }
 }
 
-TEST_F(Confirmations, AFanValueOfFourDigitsNeverMatchesItsThreeCharacterEcho)
+TEST_F(Confirmations, AFanValueTakesThreeCharactersSoItsEchoCanMatch)
 {
-    show(kConfirmCases[9]);
-    preset(IDC_FAN_H, QStringLiteral("1000"));
-    for (int i = 0; i < 3; ++i)
-        answer(&CTrelmoDlg::ConfirmFanH, "100");
-    EXPECT_EQ(sent, std::vector<std::string>(3, "$49;1000*"));
-    EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("设置风扇满转值")});
+    for (const int id : {IDC_FAN_L, IDC_FAN_H}) {
+        SCOPED_TRACE(id);
+        show(kConfirmCases[9]);
+        preset(id, QString());
+        dlg->enableItem(id, true);
+        QTest::keyClicks(edit(id), QStringLiteral("1000"));
+        EXPECT_EQ(dlg->itemText(id), QStringLiteral("100"));
+        EXPECT_EQ(sent.back(), id == IDC_FAN_H ? "$49;100*" : "$48;100*");
+        sent.clear();
+        if (id == IDC_FAN_H)
+            answer(&CTrelmoDlg::ConfirmFanH, "100");
+        else
+            answer(&CTrelmoDlg::ConfirmFanL, "100");
+        EXPECT_TRUE(sent.empty());
+        EXPECT_TRUE(slowPolling());
+    }
 }
 
 struct SwitchCase

@@ -53,8 +53,9 @@ TEST_F(LinkFixture, FailedConnectShowsOneBoxAndStaysIdleReadyToTryAgain)
     qputenv("TRELMO_COM1", QByteArray("/dev/trelmo-no-such-port"));
     click(IDC_CONNECT);
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.requests()[0].text,
-              QStringLiteral("Can't establish connection .Check com port and derive"));
+    EXPECT_TRUE(boxes.requests()[0].text.startsWith(
+        QStringLiteral("Can't establish connection .Check com port and derive\n\n")))
+        << boxes.requests()[0].text.toStdString();
     EXPECT_EQ(boxes.requests()[0].buttons, fw::BoxButtons::Ok);
     EXPECT_EQ(text(IDC_CONNECT), QStringLiteral("连接"));
     EXPECT_EQ(dlg->m_bConnected, 0);

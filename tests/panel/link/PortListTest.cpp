@@ -42,6 +42,23 @@ TEST(PortList, FixedPortsFirstThenUsbAdaptersThenTheRest)
     EXPECT_TRUE(items[0].device.empty());
 }
 
+TEST(PortList, PortsThisUserMayNotOpenAreMarkedAndStayChoosable)
+{
+    auto items = ports::portItems({{"/dev/ttyUSB0", "USB adapter", ""}, {"/dev/ttyACM0", "", ""}},
+                                  {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"});
+    const auto denied = [](const std::string& device) {
+        return device == "/dev/ttyS1" || device == "/dev/ttyUSB0";
+    };
+    ports::markDeniedPorts(items, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}, denied,
+                           " (no access)");
+    const std::vector<std::string> expected = {
+        "COM1", "COM2 (no access)", "COM3", "COM4", "/dev/ttyACM0", "/dev/ttyUSB0 (USB adapter) (no access)"};
+    EXPECT_EQ(texts(items), expected);
+    // A marked entry still opens its own device: the failed open then says why.
+    EXPECT_EQ(ports::choose(items, 1, items[1].text).portNumber, 2);
+    EXPECT_EQ(ports::choose(items, 5, items[5].text).device, "/dev/ttyUSB0");
+}
+
 struct ChoiceCase
 {
     int index;
