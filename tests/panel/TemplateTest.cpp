@@ -269,7 +269,8 @@ TEST_F(TemplateFixture, EveryControlExistsWithItsKindCaptionAndMarks)
         }
         EXPECT_EQ(textOf(w), QString::fromUtf8(e.caption));
         EXPECT_EQ(w->isHidden(), has(e.marks, 'H'));
-        EXPECT_EQ(w->isEnabled(), !has(e.marks, 'D'));
+        // A lamp marked disabled stays enabled: a disabled picture is drawn greyed.
+        EXPECT_EQ(w->isEnabled(), !has(e.marks, 'D') || e.kind == 'I');
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             EXPECT_EQ(edit->echoMode() == QLineEdit::Password, has(e.marks, 'P'));
             EXPECT_EQ(bool(edit->alignment() & Qt::AlignHCenter), has(e.marks, 'Z'));
