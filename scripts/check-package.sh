@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds what a packager builds (Release, no tests) and checks what a user gets:
+# Builds what a packager builds (Release, no tests, so no GoogleTest) and checks what a user gets:
 #   1. `cmake --install` into a DESTDIR: every program answers --version and has a manual page,
 #      the desktop entry and the AppStream metainfo validate, the icons and docs are in place;
 #   2. `cpack -G DEB`: the package's fields, its dependencies worked out from the binaries,
@@ -20,8 +20,12 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr "${launcher[@]}" >/dev/null
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_INSTALL_PREFIX=/usr "${launcher[@]}" >/dev/null
 cmake --build "$build"
+# Without the tests the build needs no GoogleTest (hidden above), no Xvfb and no libutil.
+if grep -qE 'gtest|xvfb-run|-lutil' "$build/build.ninja"; then
+  fail "a build without tests still uses GoogleTest, Xvfb or libutil"
+fi
 
 # 1. The install tree.
 dest="$PWD/$build/destdir"
