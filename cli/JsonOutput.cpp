@@ -27,9 +27,13 @@ std::string quoted(std::string_view text)
 
 template <typename T, typename Format> std::string array(std::span<const T> values, Format format)
 {
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict in `"," + std::string`.
     std::string out = "[";
-    for (std::size_t i = 0; i < values.size(); ++i)
-        out += (i ? "," : "") + format(values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            out += ',';
+        out += format(values[i]);
+    }
     return out + "]";
 }
 

@@ -50,7 +50,9 @@ Outcome fileFault(const std::string& file, const std::string& why)
 
 std::string payloadText(std::string_view payload)
 {
-    return "\"" + std::string(payload) + "\"";
+    std::string text = "\""; // appended: GCC 12 at -O3 reports a false -Wrestrict in `"x" + string`
+    text += payload;
+    return text + '"';
 }
 
 } // namespace

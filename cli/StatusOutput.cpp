@@ -114,10 +114,11 @@ std::string infoTable(const protocol::LaserInfo& info)
 {
     std::string counts;
     for (std::size_t i = 0; i < info.alarmCounts.size(); ++i)
-        counts += rowOf(("  " + std::string(kAlarmNames[i])).c_str(), std::to_string(info.alarmCounts[i]));
+        counts += rowOf((std::string("  ") += kAlarmNames[i]).c_str(), std::to_string(info.alarmCounts[i]));
     std::string params;
     for (const int value : info.sysParams)
-        params += (params.empty() ? "" : " ") + std::to_string(value);
+        (params += params.empty() ? "" : " ") +=
+            std::to_string(value); // no `"x" + string`: GCC 12 -Wrestrict
     return rowOf("serial number", info.serialNumber) + rowOf("firmware", info.firmware) +
            rowOf("default simmer", std::to_string(info.defSimmer)) +
            rowOf("simmer maximum", std::to_string(info.simmerMax)) +

@@ -1,9 +1,12 @@
 # What `cmake --install` puts in place: the programs; on Linux and the other freedesktop systems
 # also the desktop entry, the AppStream metainfo, the icon (SVG and PNGs at the icon theme's
 # sizes) and a manual page for each program; the licence and the README as documentation.
-# Debian and the freedesktop systems want the documentation under the package's own name.
-set(CMAKE_INSTALL_DOCDIR "share/doc/trelmo" CACHE PATH "Documentation of the package")
 include(GNUInstallDirs)
+# Debian wants the documentation under the package's name (trelmo), not the project's (Trelmo),
+# unless the builder chose a folder.
+if(CMAKE_INSTALL_DOCDIR STREQUAL "${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}")
+  set(CMAKE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/trelmo")
+endif()
 
 set(TRELMO_APP_ID "org.trelmo.Trelmo")
 set(trelmo_programs trelmo)

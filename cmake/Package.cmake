@@ -6,14 +6,15 @@ set(CPACK_PACKAGE_CONTACT "The Trelmo developers <developers@trelmo.org>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Trelmo connects to a pulsed fiber laser on a serial line (57600 baud, 8N1), shows its status
-(interface pins, alarms and their counters, power, pulse width, repetition rate,
-temperatures) and sends every change at once, confirmed by the laser's echo. A service
-area, opened by an access code, writes the laser's system parameters. Chinese and English
-captions.
+    "Trelmo connects to a pulsed fiber laser on a serial line (57600 baud, 8N1),
+shows its status (interface pins, alarms and their counters, power, pulse
+width, repetition rate, temperatures) and sends every change at once,
+confirmed by the laser's echo. A service area, opened by an access code,
+writes the laser's system parameters. Chinese and English captions.
 
-The package also holds trelmo-laser-sim, a laser simulator on a pseudo-terminal for
-training and tests without a laser.")
+The package also holds trelmo-laser-sim, a laser simulator on a
+pseudo-terminal for training and tests without a laser, and trelmo-cli,
+the laser from a script.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_STRIP_FILES ON)

@@ -61,19 +61,25 @@ TEST(StatusCsv, TimeIsLocalIso8601WithMillisecondsAndOffset)
         const char* tz; // POSIX zone rules, so that no zone database is needed
         SampleClock::time_point time;
         const char* expected;
+        bool posixOnly = false; // Windows' C library reads no daylight-saving rules from TZ and
+                                // converts no instant before 1970
     };
     const Case cases[] = {
         {"UTC0", SampleClock::time_point{0ms}, "1970-01-01T00:00:00.000+00:00"},
-        {"UTC0", SampleClock::time_point{-1ms}, "1969-12-31T23:59:59.999+00:00"},
+        {"UTC0", SampleClock::time_point{-1ms}, "1969-12-31T23:59:59.999+00:00", true},
         {"CST-8", SampleClock::time_point{1'765'660'245'123ms}, "2025-12-14T05:10:45.123+08:00"},
         {"NST3:30", SampleClock::time_point{1'765'660'245'007ms}, "2025-12-13T17:40:45.007-03:30"},
         // Daylight saving time in summer, standard time in winter.
         {"CET-1CEST,M3.5.0,M10.5.0/3", SampleClock::time_point{1'751'371'200'000ms},
-         "2025-07-01T14:00:00.000+02:00"},
+         "2025-07-01T14:00:00.000+02:00", true},
         {"CET-1CEST,M3.5.0,M10.5.0/3", SampleClock::time_point{1'765'660'245'999ms},
-         "2025-12-13T22:10:45.999+01:00"},
+         "2025-12-13T22:10:45.999+01:00", true},
     };
     for (const Case& c : cases) {
+#ifdef _WIN32
+        if (c.posixOnly)
+            continue;
+#endif
         SCOPED_TRACE(c.tz);
         const LocalZone zone(c.tz);
         EXPECT_EQ(protocol::formatLocalTime(c.time), c.expected);
