@@ -3,6 +3,7 @@
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
 #include "serial/LineOpen.h"
+#include "serial/OpenFailure.h"
 #include "serial/PortNames.h"
 
 #include <QElapsedTimer>
@@ -32,8 +33,12 @@ Outcome LaserLink::open(const std::string& port)
     const std::string named = com && m_device != port ? port + " (" + m_device + ")" : m_device;
     const serial::OpenOutcome outcome =
         serial::openLine(m_serial, m_device, kBaudRate, kParity, kDataBits, kStopBits);
+    // Why it failed, told as the panel tells it: no such device, no permission (and the group to
+    // join), held by another program, not a serial port.
     if (!outcome.opened)
-        return fail(Exit::Port, "cannot open " + named + ": " + outcome.errorText);
+        return fail(Exit::Port,
+                    (com && m_device != port ? port + ": " : std::string()) +
+                        serial::describeOpenFailure(serial::explainFailedOpen(m_device, outcome), true));
     if (!outcome.failedStep.empty())
         return fail(Exit::Port,
                     "cannot configure " + named + " (" + outcome.failedStep + "): " + outcome.errorText);

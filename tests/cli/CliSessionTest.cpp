@@ -206,7 +206,7 @@ TEST_F(CliSession, PortHeldByThePanelIsRefusedWithTheReason)
     ASSERT_TRUE(panelPort.OpenDevice(&owner, m_port, 1));
     const CliResult status = runCli({"--port", m_port, "status"});
     EXPECT_EQ(status.exitCode, 2);
-    EXPECT_NE(status.err.find("cannot open " + m_port), std::string::npos) << status.err;
+    EXPECT_NE(status.err.find(m_port + " is held by another program"), std::string::npos) << status.err;
     panelPort.ReleasePort();
     EXPECT_EQ(runCli({"--port", m_port, "status"}).exitCode, 0);
 }
@@ -225,7 +225,7 @@ TEST_F(CliSession, PortHeldByASecondCliIsRefusedAndCtrlCEndsWatch)
 
     const CliResult second = runCli({"--port", m_port, "status"});
     EXPECT_EQ(second.exitCode, 2);
-    EXPECT_NE(second.err.find("cannot open " + m_port), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find(m_port + " is held by another program"), std::string::npos) << second.err;
 
     ::kill(static_cast<pid_t>(watcher.processId()), SIGINT);
     ASSERT_TRUE(watcher.waitForFinished(10'000));
