@@ -74,7 +74,8 @@ std::string helpText()
            "  0  done, or confirmed by the laser\n"
            "  1  usage or input error: bad arguments, unreadable file, value out of range,\n"
            "     missing or wrong access code\n"
-           "  2  the port cannot be opened (the reason is given)\n"
+           "  2  the port cannot be opened; the reason is given: no such device, no\n"
+           "     permission (and the group to join), held by another program, not a serial port\n"
            "  3  no reply in time\n"
            "  4  refused by the laser (\"E\": no changes while it emits)\n"
            "  5  not confirmed: the laser's echo still differed after the resends\n";
