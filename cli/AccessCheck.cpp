@@ -1,5 +1,7 @@
 #include "cli/AccessCheck.h"
 
+#include "protocol/Environment.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -69,8 +71,9 @@ std::string levelName(AccessLevel level)
 Outcome requireAccess(AccessLevel needed, std::string_view what)
 {
     std::optional<std::string> code;
-    if (const char* configured = std::getenv(kAccessCodeVariable); configured && *configured)
-        code = configured;
+    if (std::optional<std::string> configured = protocol::environmentVariable(kAccessCodeVariable);
+        configured && !configured->empty())
+        code = std::move(configured);
     else
         code = promptForCode(what);
     if (!code)

@@ -1,6 +1,7 @@
 #include "protocol/SysParamBlock.h"
 
 #include "protocol/Conversions.h"
+#include "protocol/Environment.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,29 +103,6 @@ bool isValidWriteToken(std::string_view token)
     }
     return true;
 }
-
-namespace {
-
-// The setting's value; nothing when unset. MSVC deprecates std::getenv (C4996) for _dupenv_s.
-std::optional<std::string> environmentVariable(const char* name)
-{
-#ifdef _MSC_VER
-    char* value = nullptr;
-    std::size_t size = 0;
-    if (_dupenv_s(&value, &size, name) != 0 || value == nullptr)
-        return std::nullopt;
-    std::string text(value);
-    std::free(value);
-    return text;
-#else
-    const char* value = std::getenv(name);
-    if (value == nullptr)
-        return std::nullopt;
-    return std::string(value);
-#endif
-}
-
-} // namespace
 
 std::string writeToken()
 {

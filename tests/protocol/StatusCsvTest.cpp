@@ -1,5 +1,6 @@
 // The recording's CSV: the header, local time with milliseconds and offset, the rows.
 #include "protocol/StatusCsv.h"
+#include "protocol/Environment.h"
 #include "support/Environment.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ class LocalZone
 public:
     explicit LocalZone(const char* tz)
     {
-        m_old = testing_support::environment("TZ");
+        m_old = protocol::environmentVariable("TZ");
         testing_support::setEnvironment("TZ", tz);
         applyZone();
     }
