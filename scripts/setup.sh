@@ -13,8 +13,11 @@ packages=(
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk
   xvfb xauth x11-apps x11-utils xdotool imagemagick
+  libmosquitto-dev mosquitto mosquitto-clients openssl
+  qt6-translations-l10n
+  ccache clang-format clang-tidy
 )
-packaging=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+packaging=(dpkg-dev devscripts file lintian desktop-file-utils appstream man-db)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64)
 
 for group in "$@"; do
