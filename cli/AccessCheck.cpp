@@ -1,13 +1,16 @@
 #include "cli/AccessCheck.h"
 
+#include "cli/StopSignals.h"
 #include "protocol/Environment.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #ifndef _WIN32
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -16,6 +19,11 @@ namespace cli {
 namespace {
 
 using commands::AccessLevel;
+
+#ifndef _WIN32
+// How long the prompt waits for a key before it looks at the stop flag again.
+constexpr int kPromptPollMs = 100;
+#endif
 
 // Overwrites the clear text before its memory is released.
 void wipe(std::string& text)
@@ -49,14 +57,30 @@ std::optional<std::string> promptForCode(std::string_view what)
     std::string code;
     code.reserve(128); // no reallocation leaves a copy of the code behind
     char c = 0;
-    while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n')
+    // Ctrl+C, SIGTERM or SIGHUP end the wait (the read is interrupted, or the next look at the
+    // flag sees it), and the echo still goes back on below.
+    while (!stopRequested()) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&input, 1, kPromptPollMs);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        if (::read(STDIN_FILENO, &c, 1) != 1 || c == '\n')
+            break;
         if (c != '\r')
             code.push_back(c);
+    }
     c = '\0';
     if (haveSettings)
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     else
         std::fputc('\n', stderr);
+    if (stopRequested()) {
+        std::fputc('\n', stderr);
+        wipe(code);
+        return std::nullopt;
+    }
     return code;
 #endif
 }
@@ -76,6 +100,9 @@ Outcome requireAccess(AccessLevel needed, std::string_view what)
         code = std::move(configured);
     else
         code = promptForCode(what);
+    if (stopRequested())
+        return fail(Exit::Stopped,
+                    std::string("stopped by ") + stopSignalName() + " at the access-code prompt");
     if (!code)
         return fail(Exit::Usage, std::string(what) + " needs the " + levelName(needed) +
                                      " access code: set TRELMO_ACCESS_CODE, or run it on a terminal to be "

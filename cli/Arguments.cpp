@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 
+#include "cli/MessageText.h"
 #include "protocol/Setters.h"
 
 #include <charconv>
@@ -75,7 +76,7 @@ Outcome checkCommand(Invocation& inv, const std::vector<std::string>& words, boo
         if (c.word == words.front())
             found = &c;
     if (!found)
-        return usage("unknown command '" + words.front() + "'");
+        return usage("unknown command '" + escapeControls(words.front()) + "'");
     inv.command = found->command;
     inv.operands.assign(words.begin() + 1, words.end());
     if (inv.operands.size() != found->operands)
@@ -89,7 +90,8 @@ Outcome checkCommand(Invocation& inv, const std::vector<std::string>& words, boo
         inv.operands.erase(inv.operands.begin());
     }
     if (inv.command == Command::Set && !protocol::setterByName(inv.operands[0]))
-        return usage("unknown setting '" + inv.operands[0] + "'; the settings are " + settingNames());
+        return usage("unknown setting '" + escapeControls(inv.operands[0]) + "'; the settings are " +
+                     settingNames());
     if (inv.command == Command::Emission) {
         const std::string& state = inv.operands[0];
         if (state != "on" && state != "off")
@@ -166,7 +168,8 @@ Outcome parseArguments(std::span<const std::string_view> args, Invocation& inv)
             return usage("the access code is never taken from the command line, where other users can read "
                          "it: set TRELMO_ACCESS_CODE, or type it when asked on a terminal");
         } else {
-            return usage("unknown option '" + std::string(arg) + "'");
+            // Only the name: a misspelt option may carry a secret as its value ("--acces-code=…").
+            return usage("unknown option '" + escapeControls(name) + "'");
         }
     }
     if (inv.help || inv.version)

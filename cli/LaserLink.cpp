@@ -1,5 +1,7 @@
 #include "cli/LaserLink.h"
 
+#include "cli/MessageText.h"
+#include "cli/StopSignals.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
 #include "serial/LineOpen.h"
@@ -7,6 +9,7 @@
 #include "serial/PortNames.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace cli {
 namespace {
@@ -15,6 +18,9 @@ constexpr std::uint32_t kBaudRate = 57600;
 constexpr char kParity = 'N';
 constexpr unsigned kDataBits = 8;
 constexpr unsigned kStopBits = 1;
+
+// How long one wait for reply bytes lasts before a stop request is looked at again.
+constexpr qint64 kWaitSliceMs = 25;
 
 // Longer than any chain of the protocol (the read-out has thirteen requests).
 constexpr int kMaxChainSteps = 32;
@@ -58,12 +64,22 @@ Outcome LaserLink::exchange(const std::string& frame, protocol::ReplyCuts& reply
         return lineLost(frame);
 
     for (;;) {
+        if (stopRequested())
+            return fail(Exit::Stopped, std::string("stopped by ") + stopSignalName() +
+                                           " while waiting for the reply to " + shownFrame(frame));
         const qint64 left = m_timeoutMs - waited.elapsed();
-        if (left <= 0 || (m_serial.bytesAvailable() == 0 && !m_serial.waitForReadyRead(int(left)))) {
+        if (left <= 0) {
             if (m_serial.error() != QSerialPort::NoError && m_serial.error() != QSerialPort::TimeoutError)
                 return lineLost(frame);
-            return fail(Exit::NoReply, "no reply to " + frame + " from " + m_device + " within " +
+            return fail(Exit::NoReply, "no reply to " + shownFrame(frame) + " from " + m_device + " within " +
                                            std::to_string(m_timeoutMs) + " ms");
+        }
+        // In short slices, so that a stop request ends the wait at once.
+        if (m_serial.bytesAvailable() == 0 &&
+            !m_serial.waitForReadyRead(int(std::min<qint64>(left, kWaitSliceMs)))) {
+            if (m_serial.error() != QSerialPort::NoError && m_serial.error() != QSerialPort::TimeoutError)
+                return lineLost(frame);
+            continue;
         }
         const QByteArray bytes = m_serial.readAll();
         for (const char byte : bytes) {
@@ -72,8 +88,8 @@ Outcome LaserLink::exchange(const std::string& frame, protocol::ReplyCuts& reply
             protocol::ReplyCuts cuts = protocol::takeCuts(receiver);
             protocol::clearBody(receiver);
             if (!cuts.body.empty() && cuts.body.front() == 'E')
-                return fail(Exit::Refused,
-                            "the laser refused " + frame + " (it answered \"" + cuts.body + "\")");
+                return fail(Exit::Refused, "the laser refused " + shownFrame(frame) + " (it answered " +
+                                               quoted(cuts.body) + ")");
             if (protocol::toNumber(cuts.code) == code) {
                 reply = std::move(cuts);
                 return done();
@@ -108,7 +124,7 @@ Outcome LaserLink::lineLost(const std::string& frame)
     const std::string why = error == QSerialPort::ReadError || error == QSerialPort::ResourceError
                                 ? "the line went away (hung up or unplugged)"
                                 : m_serial.errorString().toStdString();
-    return fail(Exit::NoReply, "no reply to " + frame + " from " + m_device + ": " + why);
+    return fail(Exit::NoReply, "no reply to " + shownFrame(frame) + " from " + m_device + ": " + why);
 }
 
 } // namespace cli

@@ -1,13 +1,15 @@
 #include "cli/ParamsCommand.h"
 
+#include "cli/InputFile.h"
 #include "cli/JsonOutput.h"
+#include "cli/MessageText.h"
+#include "cli/StrictJson.h"
 #include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
 #include "protocol/Frames.h"
 #include "protocol/StatusAssembler.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,14 +47,8 @@ std::string fieldName(const protocol::SysParamField& field)
 
 Outcome fileFault(const std::string& file, const std::string& why)
 {
-    return fail(Exit::Usage, file + ": " + why);
-}
-
-std::string payloadText(std::string_view payload)
-{
-    std::string text = "\""; // appended: GCC 12 at -O3 reports a false -Wrestrict in `"x" + string`
-    text += payload;
-    return text + '"';
+    return fail(Exit::Usage,
+                (file == "-" ? std::string("standard input") : escapeControls(file)) + ": " + why);
 }
 
 } // namespace
@@ -76,8 +72,13 @@ Outcome saveParams(LaserLink& link, const std::string& file, Format format, std:
         .text("firmware", info.firmware)
         .text("saved_at", savedAt);
 
-    QSaveFile target(QString::fromStdString(file));
     const std::string text = saved.indented() + "\n";
+    // "-" is standard output, as for other command-line tools: the file's text and nothing else.
+    if (file == "-") {
+        out << text;
+        return done();
+    }
+    QSaveFile target(QString::fromStdString(file));
     if (!target.open(QIODevice::WriteOnly) ||
         target.write(text.data(), qint64(text.size())) != qint64(text.size()) || !target.commit())
         return fileFault(file, "cannot write it: " + target.errorString().toStdString());
@@ -85,20 +86,23 @@ Outcome saveParams(LaserLink& link, const std::string& file, Format format, std:
     if (format == Format::Json)
         out << JsonObject().text("saved", file).text("serial_number", info.serialNumber).line() << '\n';
     else
-        out << "27 system parameters of " << info.serialNumber << " saved to " << file << '\n';
+        out << "27 system parameters of " << escapeControls(info.serialNumber) << " saved to "
+            << escapeControls(file) << '\n';
     return done();
 }
 
 Outcome readParamsFile(const std::string& file, protocol::SysParamValues& values)
 {
-    QFile source(QString::fromStdString(file));
-    if (!source.open(QIODevice::ReadOnly))
-        return fileFault(file, "cannot read it: " + source.errorString().toStdString());
+    std::string text;
+    if (Outcome outcome = readInputFile(file, kMaxInputFileBytes, text); !outcome.ok())
+        return outcome;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(source.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     if (document.isNull())
         return fileFault(file, "not JSON: " + error.errorString().toStdString() + " at offset " +
                                    std::to_string(error.offset));
+    if (const auto at = firstInvalidNumber(text))
+        return fileFault(file, "not JSON: a number JSON does not allow at offset " + std::to_string(*at));
     const QJsonValue params = document.object().value(QLatin1String(kParamsKey));
     if (!document.isObject() || !params.isArray())
         return fileFault(file, std::string("no \"") + kParamsKey + "\" array");
@@ -136,10 +140,11 @@ Outcome loadParams(LaserLink& link, const protocol::SysParamValues& values, Form
     const int expected = values.back();
     if (commands::isRefusal(reply.shortPayload))
         return fail(Exit::Refused, "the laser refused the system parameters (it answered " +
-                                       payloadText(reply.shortPayload) + ")");
-    if (protocol::toNumber(reply.shortPayload) != expected)
+                                       quoted(reply.shortPayload) + ")");
+    if (commands::judgeEcho({reply.shortPayload, expected, false, std::nullopt}) !=
+        commands::EchoVerdict::Matched)
         return fail(Exit::NotConfirmed, "the system parameters were not confirmed: the laser answered " +
-                                            payloadText(reply.shortPayload) + " for field 27, which is " +
+                                            quoted(reply.shortPayload) + " for field 27, which is " +
                                             std::to_string(expected));
     if (format == Format::Json)
         out << JsonObject().text("loaded", "system_parameters").text("answer", reply.shortPayload).line()

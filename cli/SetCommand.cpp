@@ -1,12 +1,14 @@
 #include "cli/SetCommand.h"
 
 #include "cli/JsonOutput.h"
+#include "cli/MessageText.h"
 #include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
 #include "protocol/SysParamBlock.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace cli {
 namespace {
@@ -41,11 +43,6 @@ std::size_t cutWidth(int code)
     }
 }
 
-bool isDigits(std::string_view text)
-{
-    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool isPrintable(std::string_view text)
 {
     return std::ranges::all_of(text, [](char c) { return c >= ' ' && c <= '~'; });
@@ -54,7 +51,28 @@ bool isPrintable(std::string_view text)
 Outcome badValue(const protocol::SetterRow& row, std::string_view value, const std::string& why)
 {
     return fail(Exit::Usage,
-                "cannot set " + std::string(row.name) + " to '" + std::string(value) + "': " + why);
+                "cannot set " + std::string(row.name) + " to '" + escapeControls(value) + "': " + why);
+}
+
+// A whole number of at most twelve digits fits: the widest reply cut holds twelve.
+std::int64_t digitsValue(std::string_view digits)
+{
+    std::int64_t value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
+// Reads one number the laser holds: a reply of digits, or exit 5 naming what came instead.
+Outcome readNumber(LaserLink& link, const char* query, const char* what, std::int64_t& value)
+{
+    protocol::ReplyCuts reply;
+    if (Outcome outcome = link.exchange(query, reply); !outcome.ok())
+        return outcome;
+    if (!commands::isDigits(reply.shortPayload))
+        return fail(Exit::NotConfirmed, std::string("the laser's ") + what + " is no number (it answered " +
+                                            quoted(reply.shortPayload) + "); nothing was sent");
+    value = digitsValue(reply.shortPayload);
+    return done();
 }
 
 // The simmer-high value of the laser's system parameters, which bounds the default simmer.
@@ -70,28 +88,64 @@ Outcome readSimmerHigh(LaserLink& link, std::uint32_t& simmerHigh)
     return done();
 }
 
-void printResult(const SetRequest& request, std::string_view answer, int resends, Format format,
+// The default simmer runs from 0 to the laser's simmer maximum, which only the laser knows:
+// checked before the setting is sent. The simmer-high value, above which the laser clamps the
+// value itself, goes to the echo check.
+Outcome checkDefaultSimmer(LaserLink& link, const SetRequest& request, commands::EchoCase& echo)
+{
+    std::int64_t simmerMax = 0;
+    if (Outcome outcome = readNumber(link, protocol::kQuerySimmerMax, "simmer maximum", simmerMax);
+        !outcome.ok())
+        return outcome;
+    if (request.shown > simmerMax)
+        return fail(Exit::Usage, "cannot set default-simmer to " + request.value +
+                                     ": the laser's simmer maximum is " + std::to_string(simmerMax) +
+                                     "; nothing was sent");
+    std::uint32_t simmerHigh = 0;
+    if (Outcome outcome = readSimmerHigh(link, simmerHigh); !outcome.ok())
+        return outcome;
+    echo.acceptAbove = simmerHigh;
+    return done();
+}
+
+enum class Taken
+{
+    Shown,     // the laser's answer, not compared
+    Confirmed, // the answer is the value sent
+    Clamped    // a default simmer above the simmer-high value: the laser keeps its own value
+};
+
+void printResult(const SetRequest& request, std::string_view answer, Taken taken, int resends, Format format,
                  std::ostream& out)
 {
-    const bool compared = request.row->echo == protocol::EchoUse::Compared;
     if (format == Format::Json) {
         JsonObject object;
         object.text("setting", request.row->name)
             .text("value", request.value)
             .text("answer", answer)
-            .boolean("compared", compared)
+            .boolean("compared", taken == Taken::Confirmed)
             .integer("resends", resends);
         out << object.line() << '\n';
         return;
     }
-    out << request.row->name << ": " << answer;
-    if (!compared)
+    out << request.row->name << ": " << escapeControls(answer);
+    if (taken == Taken::Shown)
         out << " (the laser's answer)";
+    else if (taken == Taken::Clamped)
+        out << " (not compared: " << request.value
+            << " is above the laser's simmer-high value, so the laser clamps it)";
     else if (resends == 0)
         out << " (confirmed)";
     else
         out << " (confirmed after " << resends << (resends == 1 ? " resend)" : " resends)");
     out << '\n';
+}
+
+Outcome refused(const protocol::SetterRow& row, const SetRequest& request, std::string_view answer)
+{
+    return fail(Exit::Refused, "the laser refused " + std::string(row.name) + " " + request.value +
+                                   " (it answered " + quoted(answer) +
+                                   (row.refusalCheck ? ": no changes while it emits)" : ")"));
 }
 
 } // namespace
@@ -110,7 +164,7 @@ Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRe
         return done();
     }
     case protocol::SetterFrame::ControlMode: {
-        const int mode = isDigits(value) && value.size() <= 2 ? protocol::toNumber(value) : -1;
+        const int mode = commands::isDigits(value) && value.size() <= 2 ? protocol::toNumber(value) : -1;
         const auto frame = protocol::composeControlMode(mode);
         if (!frame)
             return badValue(row, value,
@@ -127,15 +181,19 @@ Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRe
         if (value.empty() || value.size() > width || !isPrintable(value))
             return badValue(row, value,
                             "a serial number is 1 to " + std::to_string(width) + " printable characters");
-    } else if (!isDigits(value) || value.size() > width) {
+    } else if (!commands::isDigits(value) || value.size() > width) {
         return badValue(row, value,
                         "the value is a whole number of at most " + std::to_string(width) + " digits");
+    } else if (row.range && (digitsValue(value) < row.range->min || digitsValue(value) > row.range->max)) {
+        return badValue(row, value,
+                        "the value is " + std::to_string(row.range->min) + " to " +
+                            std::to_string(row.range->max) + "; nothing was sent");
     }
     const auto frame = protocol::composeTextCommand(row.prefix, value);
     if (!frame)
         return badValue(row, value, "\"$\" and \"*\" would cut the frame");
     request.frame = *frame;
-    request.shown = protocol::toNumber(value);
+    request.shown = commands::isDigits(value) ? digitsValue(value) : 0;
     return done();
 }
 
@@ -150,13 +208,11 @@ AccessLevel accessNeeded(const protocol::SetterRow& row)
 Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::ostream& out)
 {
     const protocol::SetterRow& row = *request.row;
-    commands::EchoCase echo{{}, request.shown, row.refusalCheck, std::nullopt};
-    if (row.simmerBound && row.echo == protocol::EchoUse::Compared) {
-        std::uint32_t simmerHigh = 0;
-        if (Outcome outcome = readSimmerHigh(link, simmerHigh); !outcome.ok())
+    // Every answer beginning with "E" is a refusal here, so the check itself does not look for one.
+    commands::EchoCase echo{{}, request.shown, false, std::nullopt};
+    if (row.simmerBound && row.echo == protocol::EchoUse::Compared)
+        if (Outcome outcome = checkDefaultSimmer(link, request, echo); !outcome.ok())
             return outcome;
-        echo.acceptAbove = simmerHigh;
-    }
 
     // The panel sends again at once on every mismatch and reports the third; a script gets the
     // same three resends and then the failure.
@@ -165,27 +221,28 @@ Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::o
         if (Outcome outcome = link.exchange(request.frame, reply); !outcome.ok())
             return outcome;
         const std::string answer(protocol::replyCut(reply, protocol::replyRow(row.code).cut));
+        if (commands::isRefusal(answer))
+            return refused(row, request, answer);
         if (row.echo == protocol::EchoUse::Shown) {
-            if (commands::isRefusal(answer))
-                return fail(Exit::Refused, "the laser refused " + std::string(row.name) + " " +
-                                               request.value + " (it answered \"" + answer + "\")");
-            printResult(request, answer, resends, format, out);
+            printResult(request, answer, Taken::Shown, resends, format, out);
             return done();
         }
         echo.payload = answer;
         switch (commands::judgeEcho(echo)) {
         case commands::EchoVerdict::Refused:
-            return fail(Exit::Refused, "the laser refused " + std::string(row.name) + " " + request.value +
-                                           " (it answered \"" + answer + "\": no changes while it emits)");
+            return refused(row, request, answer);
         case commands::EchoVerdict::Matched:
-            printResult(request, answer, resends, format, out);
+            printResult(request, answer, Taken::Confirmed, resends, format, out);
+            return done();
+        case commands::EchoVerdict::TakenAboveBound:
+            printResult(request, answer, Taken::Clamped, resends, format, out);
             return done();
         case commands::EchoVerdict::Mismatched:
             if (resends < commands::kMismatchesPerFailure)
                 continue;
             return fail(Exit::NotConfirmed, std::string(row.name) + " " + request.value +
                                                 " not confirmed after " + std::to_string(resends) +
-                                                " resends: the laser answered \"" + answer + "\"");
+                                                " resends: the laser answered " + quoted(answer));
         }
     }
 }

@@ -1,27 +1,20 @@
 #include "cli/StatusCommands.h"
 
+#include "cli/OutputCheck.h"
 #include "cli/StatusOutput.h"
+#include "cli/StopSignals.h"
 #include "protocol/Frames.h"
 #include "protocol/StatusAssembler.h"
 #include "protocol/StatusCsv.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 namespace cli {
 namespace {
 
 using Completed = protocol::StatusAssembler::Completed;
-
-std::atomic<bool> g_stopRequested = false;
-
-extern "C" void requestStop(int)
-{
-    g_stopRequested = true;
-}
 
 // Runs the chain from `firstQuery` and feeds every reply to the assembler; done once the chain
 // has completed what `wanted` names.
@@ -49,7 +42,7 @@ Outcome statusSample(LaserLink& link, protocol::StatusAssembler& assembler)
 void waitUntil(std::chrono::steady_clock::time_point until)
 {
     constexpr auto kSlice = std::chrono::milliseconds(20);
-    while (!g_stopRequested) {
+    while (!stopRequested()) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= until)
             return;
@@ -86,26 +79,27 @@ Outcome runInfo(LaserLink& link, Format format, std::ostream& out)
 
 Outcome runWatch(LaserLink& link, const Invocation& invocation, std::ostream& out)
 {
-    g_stopRequested = false;
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
     if (invocation.format == Format::Csv)
-        out << protocol::kStatusCsvHeader << '\n' << std::flush;
+        out << protocol::kStatusCsvHeader << '\n';
     else if (invocation.format == Format::Text)
-        out << statusRowHeading() << '\n' << std::flush;
+        out << statusRowHeading() << '\n';
+    if (Outcome outcome = flushOutput(out); !outcome.ok())
+        return outcome;
 
     const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(invocation.intervalS));
     auto next = std::chrono::steady_clock::now();
     protocol::StatusAssembler assembler;
-    for (long chains = 0; !g_stopRequested && (!invocation.count || chains < *invocation.count); ++chains) {
+    // Ctrl+C, SIGTERM and SIGHUP are watch's ordinary end: the run stops at once, also while it
+    // waits for a reply, and ends with 0.
+    for (long chains = 0; !stopRequested() && (!invocation.count || chains < *invocation.count); ++chains) {
         if (chains > 0)
             waitUntil(next);
-        if (g_stopRequested)
+        if (stopRequested())
             break;
         next = std::max(next + interval, std::chrono::steady_clock::now());
         if (Outcome outcome = statusSample(link, assembler); !outcome.ok())
-            return outcome;
+            return stopRequested() ? done() : outcome;
         const protocol::StatusSample& sample = assembler.sample();
         if (invocation.format == Format::Json)
             out << statusJson(sample, true) << '\n';
@@ -113,7 +107,9 @@ Outcome runWatch(LaserLink& link, const Invocation& invocation, std::ostream& ou
             out << protocol::formatStatusCsvRow(sample) << '\n';
         else
             out << statusRow(sample) << '\n';
-        out << std::flush;
+        // Each row goes out whole as soon as it is known; one that cannot be written ends the run.
+        if (Outcome outcome = flushOutput(out); !outcome.ok())
+            return outcome;
     }
     return done();
 }

@@ -1,6 +1,7 @@
 #include "cli/StatusOutput.h"
 
 #include "cli/JsonOutput.h"
+#include "cli/MessageText.h"
 #include "panel/commands/ControlMode.h"
 #include "protocol/StatusCsv.h"
 
@@ -52,8 +53,23 @@ std::string alarmsText(const std::array<bool, protocol::kAlarmCount>& alarms)
     return text.empty() ? "none" : text;
 }
 
-std::string controlModeText(int mode)
+// A read-out number for JSON: null when the laser sent none.
+std::optional<double> asReading(const std::optional<int>& value)
 {
+    return value ? std::optional<double>(*value) : std::nullopt;
+}
+
+// A read-out number for the table, with its unit: "-" when the laser sent none.
+std::string numberText(const std::optional<int>& value, const char* unit = "")
+{
+    return value ? std::to_string(*value) + unit : "-";
+}
+
+std::string controlModeText(const std::optional<int>& read)
+{
+    if (!read)
+        return "-";
+    const int mode = *read;
     const commands::ControlModeBoxes boxes = commands::decodeControlMode(mode);
     std::string parts;
     for (auto [on, name] : {std::pair{boxes.power, "power"}, std::pair{boxes.pulseWidth, "pulse width"},
@@ -97,15 +113,15 @@ std::string infoJson(const protocol::LaserInfo& info)
     JsonObject object;
     object.text("serial_number", info.serialNumber)
         .text("firmware", info.firmware)
-        .integer("default_simmer", info.defSimmer)
-        .integer("simmer_max", info.simmerMax)
-        .integer("default_pulse_width", info.defPulse)
-        .integer("default_prr", info.defPrr)
+        .reading("default_simmer", asReading(info.defSimmer))
+        .reading("simmer_max", asReading(info.simmerMax))
+        .reading("default_pulse_width", asReading(info.defPulse))
+        .reading("default_prr", asReading(info.defPrr))
         .boolean("ext_prr", info.externalPrr)
-        .integer("control_mode", info.controlMode)
+        .reading("control_mode", asReading(info.controlMode))
         .integers("alarm_counts", info.alarmCounts)
-        .integer("slope", info.slope)
-        .integer("intercept", info.intercept)
+        .reading("slope", asReading(info.slope))
+        .reading("intercept", asReading(info.intercept))
         .integers("system_parameters", info.sysParams);
     return object.line();
 }
@@ -119,15 +135,16 @@ std::string infoTable(const protocol::LaserInfo& info)
     for (const int value : info.sysParams)
         (params += params.empty() ? "" : " ") +=
             std::to_string(value); // no `"x" + string`: GCC 12 -Wrestrict
-    return rowOf("serial number", info.serialNumber) + rowOf("firmware", info.firmware) +
-           rowOf("default simmer", std::to_string(info.defSimmer)) +
-           rowOf("simmer maximum", std::to_string(info.simmerMax)) +
-           rowOf("default pulse width", std::to_string(info.defPulse) + " ns") +
-           rowOf("default PRR", std::to_string(info.defPrr) + " kHz") +
+    // The laser's texts are escaped: a control character in them never reaches the terminal.
+    return rowOf("serial number", escapeControls(info.serialNumber)) +
+           rowOf("firmware", escapeControls(info.firmware)) +
+           rowOf("default simmer", numberText(info.defSimmer)) +
+           rowOf("simmer maximum", numberText(info.simmerMax)) +
+           rowOf("default pulse width", numberText(info.defPulse, " ns")) +
+           rowOf("default PRR", numberText(info.defPrr, " kHz")) +
            rowOf("PRR source", info.externalPrr ? "external" : "internal") +
            rowOf("control mode", controlModeText(info.controlMode)) +
-           rowOf("power monitor",
-                 "y = " + std::to_string(info.slope) + " x + " + std::to_string(info.intercept)) +
+           rowOf("power monitor", "y = " + numberText(info.slope) + " x + " + numberText(info.intercept)) +
            rowOf("alarm counts", "") + counts + rowOf("system parameters", params);
 }
 

@@ -1,7 +1,9 @@
 // trelmo-cli: the laser from a script. One command per run; the exit code says how it ended and
 // a failure is told in one line on standard error.
 #include "cli/Arguments.h"
+#include "cli/OutputCheck.h"
 #include "cli/Run.h"
+#include "cli/StopSignals.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -11,21 +13,20 @@
 
 int main(int argc, char** argv)
 {
+    cli::installStopSignals();
     QCoreApplication app(argc, argv);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     cli::Invocation invocation;
     cli::Outcome outcome = cli::parseArguments(args, invocation);
-    if (outcome.ok() && invocation.help) {
+    if (outcome.ok() && invocation.help)
         std::cout << cli::helpText();
-        return 0;
-    }
-    if (outcome.ok() && invocation.version) {
+    else if (outcome.ok() && invocation.version)
         std::cout << "trelmo-cli " TRELMO_VERSION "\n";
-        return 0;
-    }
-    if (outcome.ok())
+    else if (outcome.ok())
         outcome = cli::run(invocation, std::cout);
-    std::cout.flush();
+    // What was printed counts only once it is out: a full disk or a closed pipe is a failure.
+    if (cli::Outcome flushed = cli::flushOutput(std::cout); outcome.ok())
+        outcome = flushed;
     if (!outcome.ok())
         std::fprintf(stderr, "trelmo-cli: %s\n", outcome.message.c_str());
     return static_cast<int>(outcome.exit);

@@ -2,6 +2,7 @@
 // of the model: control bindings, numbers with their range checks, texts.
 #include "fw/DataExchange.h"
 #include "panel/CTrelmoDlg.h"
+#include "protocol/Setters.h"
 #include "protocol/SysParamBlock.h"
 #include "res/resource.h"
 
@@ -38,6 +39,12 @@ ExchangeRow number(int id, unsigned& value, unsigned min, unsigned max)
     return {ExchangeRow::Kind::Number, id, nullptr, &value, nullptr, min, max, true};
 }
 
+// A setting's edit, checked against the range of the setter table's row (one the row has).
+ExchangeRow number(int id, unsigned& value, const std::optional<protocol::ValueRange>& range)
+{
+    return number(id, value, static_cast<unsigned>(range->min), static_cast<unsigned>(range->max));
+}
+
 ExchangeRow plainNumber(int id, unsigned& value)
 {
     return {ExchangeRow::Kind::Number, id, nullptr, &value};
@@ -70,13 +77,13 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
         bind(IDC_EXT_PRR, m_chkExtPrr),
         bind(IDC_PORT, m_cbPort),
         text(IDC_OPERATE_PROMPT, m_strOperatePrompt),
-        number(IDC_POWER, m_nPower, 0, 100),
-        number(IDC_PRR, m_nPrr, 1, 4001), // 4001, not 4000: the set-point accepts one more
-        number(IDC_PULSE_WIDTH, m_nPulseWidth, 1, 600),
-        number(IDC_DEF_PRR, m_nDefPrr, 1, 4000),
-        number(IDC_DEF_PULSE, m_nDefPulse, 1, 500),
+        number(IDC_POWER, m_nPower, protocol::kSetterPower.range),
+        number(IDC_PRR, m_nPrr, protocol::kSetterPrr.range), // 4001, not 4000: the set-point accepts one more
+        number(IDC_PULSE_WIDTH, m_nPulseWidth, protocol::kSetterPulseWidth.range),
+        number(IDC_DEF_PRR, m_nDefPrr, protocol::kSetterDefPrr.range),
+        number(IDC_DEF_PULSE, m_nDefPulse, protocol::kSetterDefPulse.range),
         blockNumber(IDC_POW_MARK, m_nPowMark, protocol::SysParamTarget::PowMark),
-        number(IDC_DEF_SIMMER, m_nDefSimmer, 0, 255),
+        number(IDC_DEF_SIMMER, m_nDefSimmer, protocol::kSetterDefSimmer.range),
         blockNumber(IDC_PRE_MARK, m_nPreMark, protocol::SysParamTarget::PreMark),
         blockNumber(IDC_PRE_SIMMER, m_nPreSimmer, protocol::SysParamTarget::PreSimmer),
     };
@@ -93,8 +100,9 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
                 {
                     blockNumber(IDC_PUMP_TEMP_H, m_nPumpTempH, protocol::SysParamTarget::PumpTempH),
                     blockNumber(IDC_BOARD_TEMP_H, m_nBoardTempH, protocol::SysParamTarget::BoardTempH),
-                    number(IDC_FAN_H, m_nFanH, 0, 300), // the labels read (0-99); the laser takes up to 300
-                    number(IDC_FAN_L, m_nFanL, 0, 300),
+                    number(IDC_FAN_H, m_nFanH,
+                           protocol::kSetterFanH.range), // the labels read (0-99); the laser takes up to 300
+                    number(IDC_FAN_L, m_nFanL, protocol::kSetterFanL.range),
                     bind(IDC_PIN9, m_chkPin9),
                     bind(IDC_PIN23, m_chkPin23),
                     bind(IDC_LASER_ON_LAMP, m_iconLaserOn),

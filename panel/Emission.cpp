@@ -6,7 +6,6 @@
 #include "panel/SetterTable.h"
 #include "panel/commands/ControlMode.h"
 #include "panel/commands/EchoCheck.h"
-#include "protocol/Conversions.h"
 #include "protocol/Frames.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
@@ -59,6 +58,18 @@ void onModeBox(CTrelmoDlg& dlg, const ModeBox& box)
     }
     dlg.enableItem(box.controlledId, isChecked(dlg, box.checkId));
     dlg.OnSaveMode();
+}
+
+// The switch's state as the panel shows it: the flag, the two lamps and the emission group.
+void showLaserSwitchState(CTrelmoDlg& dlg, int laserOn)
+{
+    dlg.m_bLaserOn = laserOn;
+    dlg.m_iconLaserOn.setIcon(laserOn ? dlg.m_hIconGreen : dlg.m_hIconGray);
+    dlg.m_iconLaserOff.setIcon(laserOn ? dlg.m_hIconGray : dlg.m_hIconGreen);
+    if (laserOn)
+        dlg.DisableForEmission();
+    else
+        dlg.EnableAfterEmission();
 }
 
 const char* emissionFrame(const CTrelmoDlg& dlg)
@@ -129,7 +140,8 @@ void CTrelmoDlg::ConfirmControlMode(std::string_view payload)
         reportRefusal(*this);
         return;
     }
-    if (encodeControlMode(boxesShown(*this)) == protocol::toNumber(payload)) {
+    if (judgeEcho({payload, encodeControlMode(boxesShown(*this)), true, std::nullopt}) ==
+        EchoVerdict::Matched) {
         startAfresh(*this, IDC_SAVE_MODE);
         setFeedbackPrompt(*this, payloadText(payload));
         resumeSlowPolling(*this);
@@ -147,17 +159,9 @@ void CTrelmoDlg::OnLaserSwitch()
         return;
     startAfresh(*this, IDC_LASER_SWITCH);
     beginCommand(*this);
-    m_bLaserOn = m_bLaserOn ? 0 : 1;
     // Lamps, prompt and the locked controls follow the request at once.
-    m_iconLaserOn.setIcon(m_bLaserOn ? m_hIconGreen : m_hIconGray);
-    m_iconLaserOff.setIcon(m_bLaserOn ? m_hIconGray : m_hIconGreen);
-    if (m_bLaserOn) {
-        setOperatePrompt(*this, Text(res::Str::EmissionOnPrompt));
-        DisableForEmission();
-    } else {
-        setOperatePrompt(*this, Text(res::Str::EmissionOffPrompt));
-        EnableAfterEmission();
-    }
+    showLaserSwitchState(*this, m_bLaserOn ? 0 : 1);
+    setOperatePrompt(*this, Text(m_bLaserOn ? res::Str::EmissionOnPrompt : res::Str::EmissionOffPrompt));
     sendCommand(*this, emissionFrame(*this));
 }
 
@@ -171,8 +175,16 @@ void CTrelmoDlg::ResendLaserSwitch()
 
 void CTrelmoDlg::ConfirmLaserSwitch(std::string_view payload)
 {
-    // No refusal check here: an "E" reads as 0 and is compared like any other answer.
-    if (protocol::toNumber(payload) == (m_bLaserOn ? 1 : 0)) {
+    // "E…" is the laser's refusal. The lamps followed the request at once; the laser kept its
+    // state, so they and the emission group go back to it, and nothing is shown as confirmed.
+    if (isRefusal(payload)) {
+        showLaserSwitchState(*this, m_bLaserOn ? 0 : 1);
+        messageBox(Text(res::Str::RefusalBox), fw::BoxButtons::Ok, fw::BoxIcon::None);
+        resumeSlowPolling(*this);
+        return;
+    }
+    // Only "1" or "0" (with leading zeros) confirms: "X", "" or " 0" are no answer of the switch.
+    if (judgeEcho({payload, m_bLaserOn ? 1 : 0, false, std::nullopt}) == EchoVerdict::Matched) {
         startAfresh(*this, IDC_LASER_SWITCH);
         setFeedbackPrompt(*this, payloadText(payload));
         resumeSlowPolling(*this);

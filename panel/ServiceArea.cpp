@@ -4,6 +4,7 @@
 #include "panel/CommandScheme.h"
 #include "panel/SysParamMembers.h"
 #include "panel/commands/AccessCodes.h"
+#include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
 #include "protocol/SysParamBlock.h"
 #include "res/resource.h"
@@ -85,7 +86,9 @@ void CTrelmoDlg::OnBnClickedUpdateParams()
 void CTrelmoDlg::ConfirmSysParams(std::string_view payload)
 {
     const int shown = protocol::toNumber(itemText(IDC_CUTOFF_19).toStdString());
-    if (shown == protocol::toNumber(payload)) {
+    // Only the field's digits confirm the write: "E", "X" or "" never stand for 0.
+    const commands::EchoCase echo{payload, shown, false, std::nullopt};
+    if (commands::judgeEcho(echo) == commands::EchoVerdict::Matched) {
         messageBox(Text(res::Str::SysParamWriteDone), fw::BoxButtons::Ok, fw::BoxIcon::Information);
     } else if (messageBox(Text(res::Str::SysParamWriteFailed), fw::BoxButtons::RetryCancel,
                           fw::BoxIcon::Warning) == fw::BoxAnswer::Retry) {

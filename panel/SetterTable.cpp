@@ -126,6 +126,7 @@ void runConfirmation(CTrelmoDlg& dlg, const Confirmation& confirmation, std::str
         reportRefusal(dlg);
         return;
     case EchoVerdict::Matched:
+    case EchoVerdict::TakenAboveBound:
         startAfresh(dlg, confirmation.controlId);
         setFeedbackPrompt(dlg, payloadText(payload));
         resumeSlowPolling(dlg);

@@ -6,6 +6,7 @@
 
 #include "protocol/Frames.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -24,6 +25,13 @@ enum class EchoUse
     Shown     // the echo is shown as it came, without a comparison
 };
 
+// The values a setting takes, as the panel's edit box checks them.
+struct ValueRange
+{
+    int min;
+    int max;
+};
+
 struct SetterRow
 {
     std::string_view name; // as scripts name it: "pulse-width"
@@ -35,33 +43,48 @@ struct SetterRow
     EchoUse echo = EchoUse::Compared;
     bool refusalCheck = false; // an echo beginning with "E" is the laser's refusal during emission
     bool simmerBound = false;  // taken whatever the echo when the value is above the simmer-high value
+    // Text settings the panel checks against a range; without one only the reply cut's width
+    // bounds the value, and the laser clamps it.
+    std::optional<ValueRange> range = std::nullopt;
 };
 
-inline constexpr SetterRow kSetterPower{
-    .name = "power", .code = 27, .frame = SetterFrame::Text, .prefix = kPrefixPower, .echo = EchoUse::Shown};
-inline constexpr SetterRow kSetterPrr{
-    .name = "prr", .code = 28, .frame = SetterFrame::Text, .prefix = kPrefixPrr, .refusalCheck = true};
+inline constexpr SetterRow kSetterPower{.name = "power",
+                                        .code = 27,
+                                        .frame = SetterFrame::Text,
+                                        .prefix = kPrefixPower,
+                                        .echo = EchoUse::Shown,
+                                        .range = ValueRange{0, 100}};
+inline constexpr SetterRow kSetterPrr{.name = "prr",
+                                      .code = 28,
+                                      .frame = SetterFrame::Text,
+                                      .prefix = kPrefixPrr,
+                                      .refusalCheck = true,
+                                      .range = ValueRange{1, 4001}};
 inline constexpr SetterRow kSetterPulseWidth{.name = "pulse-width",
                                              .code = 29,
                                              .frame = SetterFrame::Text,
                                              .prefix = kPrefixPulseWidth,
-                                             .refusalCheck = true};
+                                             .refusalCheck = true,
+                                             .range = ValueRange{1, 600}};
 inline constexpr SetterRow kSetterDefSimmer{.name = "default-simmer",
                                             .code = 35,
                                             .frame = SetterFrame::Text,
                                             .prefix = kPrefixDefSimmer,
                                             .refusalCheck = true,
-                                            .simmerBound = true};
+                                            .simmerBound = true,
+                                            .range = ValueRange{0, 255}};
 inline constexpr SetterRow kSetterDefPulse{.name = "default-pulse-width",
                                            .code = 34,
                                            .frame = SetterFrame::Text,
                                            .prefix = kPrefixDefPulse,
-                                           .refusalCheck = true};
+                                           .refusalCheck = true,
+                                           .range = ValueRange{1, 500}};
 inline constexpr SetterRow kSetterDefPrr{.name = "default-prr",
                                          .code = 33,
                                          .frame = SetterFrame::Text,
                                          .prefix = kPrefixDefPrr,
-                                         .refusalCheck = true};
+                                         .refusalCheck = true,
+                                         .range = ValueRange{1, 4000}};
 inline constexpr SetterRow kSetterExtPrr{.name = "ext-prr",
                                          .code = 32,
                                          .frame = SetterFrame::Flag,
@@ -86,10 +109,16 @@ inline constexpr SetterRow kSetterGuide{.name = "guide",
                                         .onFrame = kCmdGuideOn,
                                         .offFrame = kCmdGuideOff,
                                         .echo = EchoUse::Shown};
-inline constexpr SetterRow kSetterFanL{
-    .name = "fan-low", .code = 48, .frame = SetterFrame::Text, .prefix = kPrefixFanL};
-inline constexpr SetterRow kSetterFanH{
-    .name = "fan-high", .code = 49, .frame = SetterFrame::Text, .prefix = kPrefixFanH};
+inline constexpr SetterRow kSetterFanL{.name = "fan-low",
+                                       .code = 48,
+                                       .frame = SetterFrame::Text,
+                                       .prefix = kPrefixFanL,
+                                       .range = ValueRange{0, 300}};
+inline constexpr SetterRow kSetterFanH{.name = "fan-high",
+                                       .code = 49,
+                                       .frame = SetterFrame::Text,
+                                       .prefix = kPrefixFanH,
+                                       .range = ValueRange{0, 300}};
 inline constexpr SetterRow kSetterSlope{
     .name = "slope", .code = 39, .frame = SetterFrame::Text, .prefix = kPrefixSlope};
 inline constexpr SetterRow kSetterIntercept{
@@ -101,7 +130,8 @@ inline constexpr SetterRow kSetterSerialNumber{.name = "serial-number",
                                                .echo = EchoUse::Shown};
 inline constexpr SetterRow kSetterControlMode{
     .name = "control-mode", .code = 31, .frame = SetterFrame::ControlMode, .refusalCheck = true};
-// Emission has no refusal check: an "E" reads as 0 and is compared like any other answer.
+// Emission has no refusal warning of the setter table: an "E" answer is still no confirmation,
+// and the switch takes it as a refusal of its own.
 inline constexpr SetterRow kSetterEmission{.name = "emission",
                                            .code = 30,
                                            .frame = SetterFrame::Flag,

@@ -8,6 +8,12 @@ namespace {
 
 using A = ReplyAction;
 
+// A read-out number as a status reading is read: none when the cut has no leading digit.
+std::optional<int> leadingNumber(std::string_view cut)
+{
+    return toReading(cut) ? std::optional<int>(toNumber(cut)) : std::nullopt;
+}
+
 // Each reply of a chain owns one bit; a chain is complete when all bits of its mask are set.
 enum StatusBit : unsigned
 {
@@ -115,19 +121,19 @@ StatusAssembler::Completed StatusAssembler::accept(ReplyAction action, std::stri
         m_infoSeen |= kCountsBit;
         break;
     case A::DefSimmer:
-        m_info.defSimmer = toNumber(cut);
+        m_info.defSimmer = leadingNumber(cut);
         m_infoSeen |= kDefSimmerBit;
         break;
     case A::SimmerMax:
-        m_info.simmerMax = toNumber(cut);
+        m_info.simmerMax = leadingNumber(cut);
         m_infoSeen |= kSimmerMaxBit;
         break;
     case A::DefPrr:
-        m_info.defPrr = toNumber(cut);
+        m_info.defPrr = leadingNumber(cut);
         m_infoSeen |= kDefPrrBit;
         break;
     case A::DefPulse:
-        m_info.defPulse = toNumber(cut);
+        m_info.defPulse = leadingNumber(cut);
         m_infoSeen |= kDefPulseBit;
         break;
     case A::ExtPrrCheck:
@@ -135,15 +141,15 @@ StatusAssembler::Completed StatusAssembler::accept(ReplyAction action, std::stri
         m_infoSeen |= kExtPrrBit;
         break;
     case A::Slope:
-        m_info.slope = toNumber(cut);
+        m_info.slope = leadingNumber(cut);
         m_infoSeen |= kSlopeBit;
         break;
     case A::Intercept:
-        m_info.intercept = toNumber(cut);
+        m_info.intercept = leadingNumber(cut);
         m_infoSeen |= kInterceptBit;
         break;
     case A::ControlMode:
-        m_info.controlMode = toNumber(cut);
+        m_info.controlMode = leadingNumber(cut);
         m_infoSeen |= kModeBit;
         if (m_infoSeen != kAllInfo)
             return Completed::Nothing;

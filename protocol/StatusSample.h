@@ -31,19 +31,20 @@ struct StatusSample
     std::array<bool, kAlarmCount> alarms{}; // reply 18, in the order of the alarm lamps
 };
 
-// The read-out that follows a connect ("$88;*" to "$26;*").
+// The read-out that follows a connect ("$88;*" to "$26;*"). A number the laser sent without a
+// leading digit is empty, as a status reading is.
 struct LaserInfo
 {
-    std::string serialNumber; // reply 10
-    std::string firmware;     // reply 11 without its code and separator (the panel shows "11;" too)
-    int defSimmer = 0;        // reply 21
-    int simmerMax = 0;        // reply 22
-    int defPrr = 0;           // kHz, reply 23
-    int defPulse = 0;         // ns, reply 24
-    bool externalPrr = false; // reply 25
-    int slope = 0;            // power-monitor slope, reply 41
-    int intercept = 0;        // power-monitor intercept, reply 42
-    int controlMode = 0;      // reply 26, as read (commands::decodeControlMode names the parts)
+    std::string serialNumber;       // reply 10
+    std::string firmware;           // reply 11 without its code and separator (the panel shows "11;" too)
+    std::optional<int> defSimmer;   // reply 21
+    std::optional<int> simmerMax;   // reply 22
+    std::optional<int> defPrr;      // kHz, reply 23
+    std::optional<int> defPulse;    // ns, reply 24
+    bool externalPrr = false;       // reply 25
+    std::optional<int> slope;       // power-monitor slope, reply 41
+    std::optional<int> intercept;   // power-monitor intercept, reply 42
+    std::optional<int> controlMode; // reply 26, as read (commands::decodeControlMode names the parts)
     std::array<int, kAlarmCount> alarmCounts{}; // reply 19
     SysParamValues sysParams{};                 // reply 88, in block order
 };

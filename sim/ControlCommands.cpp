@@ -1,5 +1,6 @@
 #include "ControlCommands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -14,7 +15,9 @@ constexpr ControlCommandHelp kCommands[] = {
     {"drop", "CODE [N|always]",
      "lose the reply to the next N requests of CODE (default 1); the setting is taken", true},
     {"wrong", "CODE [N|always [VALUE]]",
-     "echo a wrong value for CODE N times (default 1): VALUE, or the right digits plus one", true},
+     "echo a wrong value for CODE N times (default 1): VALUE (in double quotes it may be empty or hold "
+     "blanks), or the right digits plus one",
+     true},
     {"refuse", "CODE [N|always]", "answer \"E\" to CODE N times (default 1) without taking the setting",
      true},
     {"delay", "MS [CODE]", "hold every reply (or CODE's) back MS milliseconds; 0 ends the delay", true},
@@ -41,15 +44,28 @@ constexpr int kMaxTrickleMs = 10'000;
 constexpr int kMaxBurst = 4096;
 constexpr int kDefaultBurst = 32;
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Words between blanks; a word in double quotes may hold blanks or be empty ("", " 0").
 std::vector<std::string_view> split(std::string_view line)
 {
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n'))
+        while (i < line.size() && isBlank(line[i]))
             ++i;
+        if (i < line.size() && line[i] == '"') {
+            const std::size_t start = ++i;
+            i = std::min(line.find('"', start), line.size());
+            words.push_back(line.substr(start, i - start));
+            i += i < line.size() ? 1 : 0;
+            continue;
+        }
         std::size_t start = i;
-        while (i < line.size() && !(line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n'))
+        while (i < line.size() && !isBlank(line[i]))
             ++i;
         if (i > start)
             words.push_back(line.substr(start, i - start));

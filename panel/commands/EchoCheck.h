@@ -1,6 +1,6 @@
 // How the panel judges the laser's echo of a setting it sent: refused during emission, taken as
 // sent, or taken otherwise (then the command goes out again and every third mismatch is reported).
-// Numbers are read as protocol::toNumber reads them (decimal prefix, saturating).
+// Only an answer of decimal digits can confirm a number: "E01", "X", "" or " 0" never equal 0.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,14 @@ namespace commands {
 // A payload that begins with "E" (upper case) is the laser's refusal of a setting during emission.
 [[nodiscard]] bool isRefusal(std::string_view payload);
 
+// Set when the payload is one or more decimal digits and nothing else.
+[[nodiscard]] bool isDigits(std::string_view payload);
+
 enum class EchoVerdict
 {
     Refused,
     Matched,
+    TakenAboveBound, // a default simmer above the simmer-high value: the laser clamps it, not compared
     Mismatched
 };
 
@@ -23,9 +27,9 @@ struct EchoCase
 {
     std::string_view payload; // the reply's payload cut
     std::int64_t shown = 0;   // what the panel shows now: the edit's number or the box's state
-    bool refusalCheck = true; // false: an "E" payload is compared like any other (reads as 0)
-    // Set for the default simmer: a shown value above this bound (or negative) is accepted
-    // whatever the laser answers, since the laser clamps it to its simmer-high value.
+    bool refusalCheck = true; // false: an "E" payload is a mismatch like any other answer that is no number
+    // Set for the default simmer: a shown value above this bound (or negative) is taken with any
+    // number the laser answers, since the laser clamps it to its simmer-high value.
     std::optional<std::uint32_t> acceptAbove;
 };
 

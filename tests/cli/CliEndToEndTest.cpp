@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <regex>
 
@@ -116,6 +117,23 @@ const CliCase kCases[] = {
      {},
      0,
      R"(^\{"serial_number":"[^"]*","firmware":"[^"]+","default_simmer":\d+,"simmer_max":\d+,"default_pulse_width":\d+,"default_prr":\d+,"ext_prr":(true|false),"control_mode":\d+,"alarm_counts":\[\d+(,\d+){5}\],"slope":\d+,"intercept":\d+,"system_parameters":\[\d+(,\d+){26}\]\}\n$)",
+     ""},
+    // A read-out number sent without digits is null, as a status reading is, and "-" in the table.
+    {"InfoNullForNumbersWithoutDigits",
+     {"--port", "{port}", "--json", "info"},
+     {},
+     {"wrong 21 always abc", "wrong 26 always xx"},
+     {},
+     0,
+     R"("default_simmer":null,"simmer_max":\d+,(.|\n)*"control_mode":null,)",
+     ""},
+    {"InfoTableDashForNumbersWithoutDigits",
+     {"--port", "{port}", "info"},
+     {},
+     {"wrong 21 always abc", "wrong 26 always xx"},
+     {},
+     0,
+     R"(default simmer\s+-\n(.|\n)*control mode\s+-\n)",
      ""},
     {"InfoTable",
      {"--port", "{port}", "info"},
@@ -259,16 +277,16 @@ const CliCase kCases[] = {
      5,
      "^$",
      "the laser answered \"7\""},
-    // As in the panel, a default simmer above the simmer-high value (200 here) is taken whatever
-    // the laser echoes: it clamps the value itself.
-    {"DefaultSimmerAboveSimmerHigh",
+    // The panel shows the default simmer's range as 0 to the laser's simmer maximum (200 here):
+    // a value above it is not sent.
+    {"DefaultSimmerAboveSimmerMaximum",
      {"--port", "{port}", "set", "default-simmer", "250"},
      {},
-     {"wrong 35 always"},
      {},
-     0,
-     "^default-simmer: 251 \\(confirmed\\)\n$",
-     ""},
+     {},
+     1,
+     "^$",
+     "^trelmo-cli: cannot set default-simmer to 250: the laser's simmer maximum is 200; nothing was sent\n$"},
     {"DefaultSimmerBelowSimmerHighIsCompared",
      {"--port", "{port}", "set", "default-simmer", "150"},
      {},
@@ -418,6 +436,46 @@ const CliCase kCases[] = {
      1,
      "^$",
      "at most 3 digits"},
+    {"PowerOutOfRange",
+     {"--port", "{port}", "set", "power", "999"},
+     {},
+     {},
+     {},
+     1,
+     "^$",
+     "^trelmo-cli: cannot set power to '999': the value is 0 to 100; nothing was sent\n$"},
+    {"PulseWidthOutOfRange",
+     {"--port", "{port}", "set", "pulse-width", "0"},
+     {},
+     {},
+     {},
+     1,
+     "^$",
+     "cannot set pulse-width to '0': the value is 1 to 600"},
+    {"DefaultPrrOutOfRange",
+     {"--port", "{port}", "set", "default-prr", "4001"},
+     {},
+     {},
+     {},
+     1,
+     "^$",
+     "cannot set default-prr to '4001': the value is 1 to 4000"},
+    {"DefaultPulseWidthOutOfRange",
+     {"--port", "{port}", "set", "default-pulse-width", "501"},
+     {},
+     {},
+     {},
+     1,
+     "^$",
+     "the value is 1 to 500"},
+    {"FanHighOutOfRange",
+     {"--port", "{port}", "set", "fan-high", "999"},
+     withCode(kServiceCode),
+     {},
+     {},
+     1,
+     "^$",
+     "cannot set fan-high to '999': the value is 0 to 300"},
     {"ControlModeOutOfRange",
      {"--port", "{port}", "set", "control-mode", "16"},
      {},
@@ -471,6 +529,15 @@ const CliCase kCases[] = {
     {"BadTimeout", {"--timeout", "0", "status"}, {}, {}, {}, 1, "^$", "--timeout needs milliseconds"},
     {"BadCount", {"watch", "--count", "0"}, {}, {}, {}, 1, "^$", "--count needs"},
     {"UnknownOption", {"--verbose", "status"}, {}, {}, {}, 1, "^$", "unknown option '--verbose'"},
+    // A misspelt option may carry a secret: its value is never echoed.
+    {"MisspeltOptionValueIsNotEchoed",
+     {"--access_code=Secret-42", "status"},
+     {},
+     {},
+     {},
+     1,
+     "^$",
+     "^trelmo-cli: unknown option '--access_code' \\(see trelmo-cli --help\\)\n$"},
     {"MissingPort",
      {"--port", "/dev/trelmo-no-such-port", "status"},
      {},
@@ -516,6 +583,83 @@ const CliCase kCases[] = {
      "params save FILE(.|\n)*params load FILE(.|\n)*TRELMO_ACCESS_CODE(.|\n)*0  done(.|\n)*5  not confirmed",
      ""},
 };
+
+// Answers that C's atoi reads as 0, to emission off and to a default simmer of 0: "E…" is a
+// refusal (exit 4), anything else a mismatch (exit 5, naming the answer). None confirms.
+std::vector<CliCase> noNumberAnswerCases()
+{
+    struct Answer
+    {
+        const char* name;
+        const char* control; // the simulator's wrong value
+        const char* quoted;  // as the message quotes it
+        bool refusal;
+    };
+    const Answer answers[] = {
+        {"E01", "E01", R"("E01")", true},
+        {"E", "E", R"("E")", true},
+        {"X", "X", R"("X")", false},
+        {"Empty", R"("")", R"("")", false},
+        {"BlankZero", R"(" 0")", R"(" 0")", false},
+        {"ZeroX", "0x", R"("0x")", false},
+    };
+    struct Setting
+    {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+        const char* shown; // as messages name the request
+        const char* refusalTail;
+    };
+    const Setting settings[] = {
+        {"EmissionOff", {"--port", "{port}", "emission", "off"}, 30, "emission 0", ""},
+        {"DefaultSimmerZero",
+         {"--port", "{port}", "set", "default-simmer", "0"},
+         35,
+         "default-simmer 0",
+         ": no changes while it emits"},
+    };
+    static std::deque<std::string> texts; // the cases point into these
+    std::vector<CliCase> cases;
+    for (const Setting& setting : settings) {
+        for (const Answer& answer : answers) {
+            const std::string& name =
+                texts.emplace_back(std::string(setting.name) + "Answered" + answer.name);
+            const std::string& err = texts.emplace_back(
+                answer.refusal
+                    ? std::string("^trelmo-cli: the laser refused ") + setting.shown + " \\(it answered " +
+                          answer.quoted + setting.refusalTail + "\\)\n$"
+                    : std::string("^trelmo-cli: ") + setting.shown +
+                          " not confirmed after 3 resends: the laser answered " + answer.quoted + "\n$");
+            cases.push_back({name.c_str(),
+                             setting.args,
+                             {},
+                             {"wrong " + std::to_string(setting.code) + " always " + answer.control},
+                             {},
+                             answer.refusal ? 4 : 5,
+                             "^$",
+                             err.c_str()});
+        }
+    }
+    // Emission on refused with "E" is a refusal too, not four frames and "not confirmed".
+    cases.push_back({"EmissionOnRefused",
+                     {"--port", "{port}", "emission", "on", "--confirm"},
+                     {},
+                     {"refuse 30"},
+                     {},
+                     4,
+                     "^$",
+                     "^trelmo-cli: the laser refused emission 1 \\(it answered \"E\"\\)\n$"});
+    return cases;
+}
+
+std::vector<CliCase> allCases()
+{
+    std::vector<CliCase> cases(std::begin(kCases), std::end(kCases));
+    for (CliCase& c : noNumberAnswerCases())
+        cases.push_back(std::move(c));
+    return cases;
+}
 
 std::string replacePort(std::string text, const std::string& port)
 {
@@ -570,7 +714,7 @@ TEST_P(CliEndToEnd, Invocation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CliEndToEnd, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, CliEndToEnd, testing::ValuesIn(allCases()),
                          [](const testing::TestParamInfo<CliCase>& info) {
                              return std::string(info.param.name);
                          });

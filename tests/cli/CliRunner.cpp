@@ -2,6 +2,8 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace clitest {
 namespace {
@@ -15,7 +17,8 @@ std::string cliProgram()
     return TRELMO_CLI_PROGRAM;
 }
 
-CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& environment)
+CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& environment,
+                 const CliPlacement& placement)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const std::string& name : environment.unset)
@@ -32,6 +35,19 @@ CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& env
     process.setProcessEnvironment(env);
     if (!environment.stdinPath.empty())
         process.setStandardInputFile(QString::fromStdString(environment.stdinPath));
+    if (!placement.stdoutPath.empty())
+        process.setStandardOutputFile(QString::fromStdString(placement.stdoutPath));
+    if (!placement.workingDirectory.empty())
+        process.setWorkingDirectory(QString::fromStdString(placement.workingDirectory));
+    if (const std::size_t limit = placement.fileSizeLimit) {
+        // In the child before it runs: writes beyond the limit fail with EFBIG, as writes to a
+        // full disk fail with ENOSPC, instead of killing the program.
+        process.setChildProcessModifier([limit] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit bound{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            ::setrlimit(RLIMIT_FSIZE, &bound);
+        });
+    }
     process.start(QString::fromStdString(cliProgram()), arguments);
     if (environment.stdinPath.empty())
         process.closeWriteChannel();

@@ -2,6 +2,7 @@
 // arguments and settings, its exit code and both outputs. Every run is bounded in time.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,16 @@ struct CliEnvironment
     std::string stdinPath;          // a file or terminal as standard input; empty: a closed pipe
 };
 
-[[nodiscard]] CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& environment = {});
+// Where the run's output goes and what limits it meets.
+struct CliPlacement
+{
+    std::string stdoutPath{};       // a file (or /dev/full) as standard output; empty: captured
+    std::string workingDirectory{}; // empty: the test's own
+    std::size_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes (SIGXFSZ ignored), as on a full disk; 0: none
+};
+
+[[nodiscard]] CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& environment = {},
+                               const CliPlacement& placement = {});
 
 // The program's path.
 [[nodiscard]] std::string cliProgram();

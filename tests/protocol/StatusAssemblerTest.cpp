@@ -146,4 +146,22 @@ TEST(StatusAssembler, TheReadOutGivesTheLaserInfo)
     EXPECT_TRUE(line.assembler.info().serialNumber.empty());
 }
 
+// A read-out number without a leading digit is no number: empty, as a status reading would be,
+// rather than the 0 that atoi makes of it.
+TEST(StatusAssembler, ReadOutNumbersWithoutDigitsAreEmpty)
+{
+    Line line;
+    for (const char* body : {"21;abc", "22;", "23;E01", "24;0x", "41;12a", "42; 7"})
+        line.reply(body);
+    line.reply("26;xx");
+    const protocol::LaserInfo& info = line.assembler.info();
+    EXPECT_EQ(info.defSimmer, std::nullopt);
+    EXPECT_EQ(info.simmerMax, std::nullopt);
+    EXPECT_EQ(info.defPrr, std::nullopt);
+    EXPECT_EQ(info.defPulse, 0) << "a leading number is read as a status reading is";
+    EXPECT_EQ(info.slope, 12);
+    EXPECT_EQ(info.intercept, 7);
+    EXPECT_EQ(info.controlMode, std::nullopt);
+}
+
 } // namespace

@@ -57,6 +57,9 @@ TEST(Responder, FaultsChangeWhatComesBackAsTheySay)
         {{"drop 12 2"}, "$12;*$12;*$12;*", "$12;5*"},
         {{"wrong 29"}, "$29;150*$29;150*", "$29;151*$29;150*"},
         {{"wrong 29 2 77"}, "$29;150*$29;150*$29;150*", "$29;77*$29;77*$29;150*"},
+        // In double quotes a wrong value may be empty or hold blanks.
+        {{"wrong 30 always \"\""}, "$30;0*", "$30;*"},
+        {{"wrong 30 always \" 0\""}, "$30;0*", "$30; 0*"},
         {{"wrong 29 always"}, "$29;199*$29;199*", "$29;200*$29;200*"},
         {{"wrong 30"}, "$30;1*", "$30;2*"},
         {{"wrong 66"}, "$66;QX66," + std::string(81, '0') + "*", "$66;001*"},
@@ -167,6 +170,60 @@ TEST(Responder, TrickleSpreadsTheBytesOfAReplyOverTime)
             EXPECT_EQ(all, c.written);
         }
     }
+}
+
+std::vector<std::int64_t> dueTimes(const Response& r)
+{
+    std::vector<std::int64_t> due;
+    for (const auto& a : r.actions)
+        due.push_back(a.delayMs);
+    return due;
+}
+
+// One reply at a time, in the order of the requests: a trickled or held-back reply is never
+// overtaken or mixed byte by byte with the next, whether the requests came together or apart.
+TEST(Responder, RepliesGoOutOneAtATimeInOrder)
+{
+    struct Case
+    {
+        std::vector<std::string> commands;
+        std::vector<std::string> sends; // each received on its own, at the same moment
+        std::vector<std::int64_t> dueMs;
+    };
+    const std::vector<Case> cases = {
+        {{"trickle 5"}, {"$12;*$13;*"}, {0, 5, 10, 15, 20, 25, 25, 30, 35, 40, 45, 50}},
+        {{"trickle 5"}, {"$12;*", "$13;*"}, {0, 5, 10, 15, 20, 25, 25, 30, 35, 40, 45, 50}},
+        {{"delay 200 12"}, {"$12;*$13;*"}, {200, 200}},
+        {{"delay 200 12", "trickle 10 13"}, {"$12;*", "$13;*"}, {200, 200, 210, 220, 230, 240, 250}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        for (const auto& cmd : c.commands)
+            ASSERT_EQ(f.responder.control(cmd), "") << cmd;
+        SCOPED_TRACE(c.commands.back() + " / " + std::to_string(c.sends.size()) + " sends");
+        std::vector<std::int64_t> due;
+        std::string all;
+        for (const auto& bytes : c.sends) {
+            const auto r = f.send(bytes);
+            const auto more = dueTimes(r);
+            due.insert(due.end(), more.begin(), more.end());
+            all += Fixture::written(r);
+        }
+        EXPECT_EQ(due, c.dueMs);
+        EXPECT_EQ(all, "$12;5*$13;0*");
+    }
+}
+
+TEST(Responder, AReplyAfterTheLastOneIsOutGoesAtOnce)
+{
+    Fixture f;
+    ASSERT_EQ(f.responder.control("trickle 5"), "");
+    (void)f.send("$12;*");
+    f.clock.advance(100);
+    EXPECT_EQ(dueTimes(f.send("$13;*")), (std::vector<std::int64_t>{0, 5, 10, 15, 20, 25}));
+    f.responder.lineDropped(); // what was queued is gone with the line
+    (void)f.send("$12;*");
+    EXPECT_EQ(dueTimes(f.send("$13;*")).front(), 25);
 }
 
 TEST(Responder, HangUpReplacesTheNextReply)

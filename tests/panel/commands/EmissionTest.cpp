@@ -226,7 +226,7 @@ TEST_F(Emission, LaserSwitchEchoesAreComparedWithTheRequest)
 
     sent.clear();
     dlg->m_nLaserRetries = 1;
-    answer(&CTrelmoDlg::ConfirmLaserSwitch, "E"); // reads as 0: a mismatch, resent as it was
+    answer(&CTrelmoDlg::ConfirmLaserSwitch, "X"); // no number: a mismatch, resent as it was
     EXPECT_EQ(sent, std::vector<std::string>(1, "$30;1*"));
     EXPECT_EQ(feedbackPrompt(), QStringLiteral("..."));
     EXPECT_EQ(dlg->m_iconLaserOn.iconId(), IDI_GREEN) << "a resend changes no lamp";
@@ -243,6 +243,53 @@ TEST_F(Emission, LaserSwitchEchoesAreComparedWithTheRequest)
     answer(&CTrelmoDlg::ConfirmLaserSwitch, "0");
     EXPECT_EQ(sent.size(), 2u);
     EXPECT_EQ(boxes.count(), 1u);
+}
+
+// Emission off answered with something that C's atoi reads as 0: "E…" is the laser's refusal,
+// anything else a mismatch. Neither shows the switch as confirmed off.
+struct OffAnswer
+{
+    const char* payload;
+    bool refusal;
+};
+
+const OffAnswer kOffAnswers[] = {
+    {"E01", true}, {"E", true}, {"X", false}, {"", false}, {" 0", false}, {"0x", false},
+};
+
+TEST_F(Emission, EmissionOffIsConfirmedOnlyByItsDigits)
+{
+    for (const OffAnswer& a : kOffAnswers) {
+        SCOPED_TRACE(std::string("\"") + a.payload + "\"");
+        dlg->m_bLaserOn = 0;
+        dlg->enableItem(IDC_POWER, true);
+        click(IDC_LASER_SWITCH); // on
+        answer(&CTrelmoDlg::ConfirmLaserSwitch, "1");
+        dlg->m_nLaserRetries = 0;
+        boxes.clear();
+        sent.clear();
+
+        click(IDC_LASER_SWITCH); // off
+        ASSERT_EQ(sent, std::vector<std::string>{"$30;0*"});
+        answer(&CTrelmoDlg::ConfirmLaserSwitch, a.payload);
+        EXPECT_EQ(feedbackPrompt(), QStringLiteral("...")) << "nothing is shown as confirmed";
+        if (a.refusal) {
+            EXPECT_EQ(sent.size(), 1u) << "a refusal is not sent again";
+            EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("E")});
+            EXPECT_EQ(dlg->m_nLaserRetries, 0);
+            // The laser still emits: the lamps, the flag and the lock say so again.
+            EXPECT_EQ(dlg->m_bLaserOn, 1);
+            EXPECT_EQ(dlg->m_iconLaserOn.iconId(), IDI_GREEN);
+            EXPECT_EQ(dlg->m_iconLaserOff.iconId(), IDI_GRAY);
+            for (int id : kEmissionGroup)
+                EXPECT_FALSE(dlg->isItemEnabled(id)) << id;
+        } else {
+            EXPECT_EQ(sent, (std::vector<std::string>{"$30;0*", "$30;0*"})) << "a mismatch is sent again";
+            EXPECT_EQ(boxes.count(), 0u);
+            EXPECT_EQ(dlg->m_nLaserRetries, 1);
+            EXPECT_TRUE(pollingStopped());
+        }
+    }
 }
 
 } // namespace

@@ -263,7 +263,7 @@ TEST_F(Confirmations, ARefusalShowsTheWarningLeavesTheCountAndResumesPolling)
     }
 }
 
-TEST_F(Confirmations, WithoutTheRefusalCheckAnEIsComparedAsZero)
+TEST_F(Confirmations, WithoutTheRefusalCheckAnEIsAMismatchEvenAgainstZero)
 {
     for (const ConfirmCase& c : kConfirmCases) {
         if (c.refusalCheck)
@@ -275,9 +275,46 @@ TEST_F(Confirmations, WithoutTheRefusalCheckAnEIsComparedAsZero)
         preset(c.controlId, QStringLiteral("0"));
         sent.clear();
         answer(c.confirm, "E");
-        EXPECT_TRUE(sent.empty());
-        EXPECT_EQ(feedbackPrompt(), QStringLiteral("E"));
+        EXPECT_EQ(sent.size(), 1u) << "\"E\" is no 0: sent again";
+        EXPECT_EQ(feedbackPrompt(), QStringLiteral("..."));
         EXPECT_EQ(boxes.count(), 0u);
+    }
+}
+
+// An answer is the value only when it is that value's digits. Against a default simmer of 0,
+// answers that C's atoi reads as 0 are refusals ("E…") or mismatches, and none is confirmed.
+struct NoNumberAnswer
+{
+    const char* payload;
+    bool refusal;
+};
+
+const NoNumberAnswer kNoNumberAnswers[] = {
+    {"E01", true}, {"E", true}, {"X", false}, {"", false}, {" 0", false}, {"0x", false},
+};
+
+TEST_F(Confirmations, AnAnswerThatIsNoNumberNeverConfirmsADefaultSimmerOfZero)
+{
+    const ConfirmCase& c = kConfirmCases[5]; // def simmer
+    ASSERT_EQ(c.confirm, &CTrelmoDlg::ConfirmDefSimmer);
+    for (const NoNumberAnswer& a : kNoNumberAnswers) {
+        SCOPED_TRACE(std::string("\"") + a.payload + "\"");
+        show(c);
+        preset(c.controlId, QStringLiteral("0"));
+        dlg->m_nPowSimH = 200;
+        (*dlg).*c.counter = 0;
+        answer(c.confirm, a.payload);
+        EXPECT_EQ(feedbackPrompt(), QStringLiteral("...")) << "nothing is shown as confirmed";
+        if (a.refusal) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("请不要在开光时进行参数设置")});
+            EXPECT_EQ((*dlg).*c.counter, 0);
+        } else {
+            EXPECT_EQ(sent, std::vector<std::string>{"$35;0*"}) << "a mismatch is sent again";
+            EXPECT_EQ(boxes.count(), 0u);
+            EXPECT_EQ((*dlg).*c.counter, 1);
+            EXPECT_TRUE(pollingStopped());
+        }
     }
 }
 
