@@ -1,7 +1,7 @@
 #include "cli/AccessCheck.h"
 
 #include "cli/StopSignals.h"
-#include "protocol/Environment.h"
+#include "config/Settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +18,7 @@
 namespace cli {
 namespace {
 
-using commands::AccessLevel;
+using protocol::AccessLevel;
 
 #ifndef _WIN32
 // How long the prompt waits for a key before it looks at the stop flag again.
@@ -95,8 +95,7 @@ std::string levelName(AccessLevel level)
 Outcome requireAccess(AccessLevel needed, std::string_view what)
 {
     std::optional<std::string> code;
-    if (std::optional<std::string> configured = protocol::environmentVariable(kAccessCodeVariable);
-        configured && !configured->empty())
+    if (std::optional<std::string> configured = config::accessCodeFromEnvironment())
         code = std::move(configured);
     else
         code = promptForCode(what);
@@ -108,7 +107,7 @@ Outcome requireAccess(AccessLevel needed, std::string_view what)
                                      " access code: set TRELMO_ACCESS_CODE, or run it on a terminal to be "
                                      "asked for it");
 
-    const AccessLevel level = commands::AccessCodes::fromSettings().levelOf(*code);
+    const AccessLevel level = config::AccessCodes::fromSettings().levelOf(*code);
     wipe(*code);
     if (static_cast<int>(level) >= static_cast<int>(needed))
         return done();

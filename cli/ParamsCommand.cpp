@@ -4,8 +4,9 @@
 #include "cli/JsonOutput.h"
 #include "cli/MessageText.h"
 #include "cli/StrictJson.h"
-#include "panel/commands/EchoCheck.h"
+#include "config/Settings.h"
 #include "protocol/Conversions.h"
+#include "protocol/EchoCheck.h"
 #include "protocol/Frames.h"
 #include "protocol/StatusAssembler.h"
 
@@ -130,7 +131,7 @@ Outcome readParamsFile(const std::string& file, protocol::SysParamValues& values
 Outcome loadParams(LaserLink& link, const protocol::SysParamValues& values, Format format, std::ostream& out)
 {
     const auto block = protocol::formatSysParamBlock(values);
-    const auto frame = block ? protocol::composeSysParamFrame(protocol::writeToken(), *block) : std::nullopt;
+    const auto frame = block ? protocol::composeSysParamFrame(config::writeToken(), *block) : std::nullopt;
     if (!frame)
         return fail(Exit::Usage, "the system parameters do not make a block of 27 three-digit fields");
 
@@ -138,11 +139,11 @@ Outcome loadParams(LaserLink& link, const protocol::SysParamValues& values, Form
     if (Outcome outcome = link.exchange(*frame, reply); !outcome.ok())
         return outcome;
     const int expected = values.back();
-    if (commands::isRefusal(reply.shortPayload))
+    if (protocol::isRefusal(reply.shortPayload))
         return fail(Exit::Refused, "the laser refused the system parameters (it answered " +
                                        quoted(reply.shortPayload) + ")");
-    if (commands::judgeEcho({reply.shortPayload, expected, false, std::nullopt}) !=
-        commands::EchoVerdict::Matched)
+    if (protocol::judgeEcho({reply.shortPayload, expected, false, std::nullopt}) !=
+        protocol::EchoVerdict::Matched)
         return fail(Exit::NotConfirmed, "the system parameters were not confirmed: the laser answered " +
                                             quoted(reply.shortPayload) + " for field 27, which is " +
                                             std::to_string(expected));

@@ -2,9 +2,9 @@
 
 #include "cli/JsonOutput.h"
 #include "cli/MessageText.h"
-#include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
+#include "protocol/EchoCheck.h"
 #include "protocol/SysParamBlock.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 namespace cli {
 namespace {
 
-using commands::AccessLevel;
+using protocol::AccessLevel;
 
 // Settings the panel keeps behind its access code: the service area and the calibration set.
 struct GuardedSetting
@@ -68,7 +68,7 @@ Outcome readNumber(LaserLink& link, const char* query, const char* what, std::in
     protocol::ReplyCuts reply;
     if (Outcome outcome = link.exchange(query, reply); !outcome.ok())
         return outcome;
-    if (!commands::isDigits(reply.shortPayload))
+    if (!protocol::isDigits(reply.shortPayload))
         return fail(Exit::NotConfirmed, std::string("the laser's ") + what + " is no number (it answered " +
                                             quoted(reply.shortPayload) + "); nothing was sent");
     value = digitsValue(reply.shortPayload);
@@ -91,7 +91,7 @@ Outcome readSimmerHigh(LaserLink& link, std::uint32_t& simmerHigh)
 // The default simmer runs from 0 to the laser's simmer maximum, which only the laser knows:
 // checked before the setting is sent. The simmer-high value, above which the laser clamps the
 // value itself, goes to the echo check.
-Outcome checkDefaultSimmer(LaserLink& link, const SetRequest& request, commands::EchoCase& echo)
+Outcome checkDefaultSimmer(LaserLink& link, const SetRequest& request, protocol::EchoCase& echo)
 {
     std::int64_t simmerMax = 0;
     if (Outcome outcome = readNumber(link, protocol::kQuerySimmerMax, "simmer maximum", simmerMax);
@@ -164,7 +164,7 @@ Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRe
         return done();
     }
     case protocol::SetterFrame::ControlMode: {
-        const int mode = commands::isDigits(value) && value.size() <= 2 ? protocol::toNumber(value) : -1;
+        const int mode = protocol::isDigits(value) && value.size() <= 2 ? protocol::toNumber(value) : -1;
         const auto frame = protocol::composeControlMode(mode);
         if (!frame)
             return badValue(row, value,
@@ -181,7 +181,7 @@ Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRe
         if (value.empty() || value.size() > width || !isPrintable(value))
             return badValue(row, value,
                             "a serial number is 1 to " + std::to_string(width) + " printable characters");
-    } else if (!commands::isDigits(value) || value.size() > width) {
+    } else if (!protocol::isDigits(value) || value.size() > width) {
         return badValue(row, value,
                         "the value is a whole number of at most " + std::to_string(width) + " digits");
     } else if (row.range && (digitsValue(value) < row.range->min || digitsValue(value) > row.range->max)) {
@@ -193,7 +193,7 @@ Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRe
     if (!frame)
         return badValue(row, value, "\"$\" and \"*\" would cut the frame");
     request.frame = *frame;
-    request.shown = commands::isDigits(value) ? digitsValue(value) : 0;
+    request.shown = protocol::isDigits(value) ? digitsValue(value) : 0;
     return done();
 }
 
@@ -209,7 +209,7 @@ Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::o
 {
     const protocol::SetterRow& row = *request.row;
     // Every answer beginning with "E" is a refusal here, so the check itself does not look for one.
-    commands::EchoCase echo{{}, request.shown, false, std::nullopt};
+    protocol::EchoCase echo{{}, request.shown, false, std::nullopt};
     if (row.simmerBound && row.echo == protocol::EchoUse::Compared)
         if (Outcome outcome = checkDefaultSimmer(link, request, echo); !outcome.ok())
             return outcome;
@@ -221,24 +221,24 @@ Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::o
         if (Outcome outcome = link.exchange(request.frame, reply); !outcome.ok())
             return outcome;
         const std::string answer(protocol::replyCut(reply, protocol::replyRow(row.code).cut));
-        if (commands::isRefusal(answer))
+        if (protocol::isRefusal(answer))
             return refused(row, request, answer);
         if (row.echo == protocol::EchoUse::Shown) {
             printResult(request, answer, Taken::Shown, resends, format, out);
             return done();
         }
         echo.payload = answer;
-        switch (commands::judgeEcho(echo)) {
-        case commands::EchoVerdict::Refused:
+        switch (protocol::judgeEcho(echo)) {
+        case protocol::EchoVerdict::Refused:
             return refused(row, request, answer);
-        case commands::EchoVerdict::Matched:
+        case protocol::EchoVerdict::Matched:
             printResult(request, answer, Taken::Confirmed, resends, format, out);
             return done();
-        case commands::EchoVerdict::TakenAboveBound:
+        case protocol::EchoVerdict::TakenAboveBound:
             printResult(request, answer, Taken::Clamped, resends, format, out);
             return done();
-        case commands::EchoVerdict::Mismatched:
-            if (resends < commands::kMismatchesPerFailure)
+        case protocol::EchoVerdict::Mismatched:
+            if (resends < protocol::kMismatchesPerFailure)
                 continue;
             return fail(Exit::NotConfirmed, std::string(row.name) + " " + request.value +
                                                 " not confirmed after " + std::to_string(resends) +

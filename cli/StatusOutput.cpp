@@ -2,7 +2,7 @@
 
 #include "cli/JsonOutput.h"
 #include "cli/MessageText.h"
-#include "panel/commands/ControlMode.h"
+#include "protocol/ControlMode.h"
 #include "protocol/StatusCsv.h"
 
 #include <cstdio>
@@ -70,7 +70,7 @@ std::string controlModeText(const std::optional<int>& read)
     if (!read)
         return "-";
     const int mode = *read;
-    const commands::ControlModeBoxes boxes = commands::decodeControlMode(mode);
+    const protocol::ControlModeBoxes boxes = protocol::decodeControlMode(mode);
     std::string parts;
     for (auto [on, name] : {std::pair{boxes.power, "power"}, std::pair{boxes.pulseWidth, "pulse width"},
                             std::pair{boxes.prr, "PRR"}, std::pair{boxes.emission, "emission"}})

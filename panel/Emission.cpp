@@ -4,13 +4,20 @@
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
 #include "panel/SetterTable.h"
-#include "panel/commands/ControlMode.h"
-#include "panel/commands/EchoCheck.h"
+#include "protocol/ControlMode.h"
+#include "protocol/EchoCheck.h"
 #include "protocol/Frames.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 
 using namespace commands;
+using protocol::ControlModeBoxes;
+using protocol::controlModeDigits;
+using protocol::decodeControlMode;
+using protocol::EchoVerdict;
+using protocol::encodeControlMode;
+using protocol::isRefusal;
+using protocol::judgeEcho;
 
 namespace {
 

@@ -1,15 +1,17 @@
 // Service area: the access code opens the service controls (whole code) or only the calibration
 // controls (partial code); the update button writes the 27 system parameters as one frame.
+#include "config/AccessCodes.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
 #include "panel/SysParamMembers.h"
-#include "panel/commands/AccessCodes.h"
-#include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
+#include "protocol/EchoCheck.h"
 #include "protocol/SysParamBlock.h"
 #include "res/resource.h"
 
 using namespace commands;
+using config::AccessCodes;
+using protocol::AccessLevel;
 
 namespace {
 
@@ -87,8 +89,8 @@ void CTrelmoDlg::ConfirmSysParams(std::string_view payload)
 {
     const int shown = protocol::toNumber(itemText(IDC_CUTOFF_19).toStdString());
     // Only the field's digits confirm the write: "E", "X" or "" never stand for 0.
-    const commands::EchoCase echo{payload, shown, false, std::nullopt};
-    if (commands::judgeEcho(echo) == commands::EchoVerdict::Matched) {
+    const protocol::EchoCase echo{payload, shown, false, std::nullopt};
+    if (protocol::judgeEcho(echo) == protocol::EchoVerdict::Matched) {
         messageBox(Text(res::Str::SysParamWriteDone), fw::BoxButtons::Ok, fw::BoxIcon::Information);
     } else if (messageBox(Text(res::Str::SysParamWriteFailed), fw::BoxButtons::RetryCancel,
                           fw::BoxIcon::Warning) == fw::BoxAnswer::Retry) {

@@ -44,7 +44,7 @@ struct LaserInfo
     bool externalPrr = false;       // reply 25
     std::optional<int> slope;       // power-monitor slope, reply 41
     std::optional<int> intercept;   // power-monitor intercept, reply 42
-    std::optional<int> controlMode; // reply 26, as read (commands::decodeControlMode names the parts)
+    std::optional<int> controlMode; // reply 26, as read (protocol::decodeControlMode names the parts)
     std::array<int, kAlarmCount> alarmCounts{}; // reply 19
     SysParamValues sysParams{};                 // reply 88, in block order
 };
