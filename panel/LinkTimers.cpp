@@ -1,5 +1,5 @@
 // The link's window timers: the one-shot start timer, the poll timer that starts each status
-// chain, and the watchdog that disconnects when the laser has fallen silent.
+// chain, and the watchdog that disconnects when the line has fallen silent.
 #include "protocol/LinkTimers.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
@@ -8,8 +8,18 @@
 void CTrelmoDlg::OnTimer(int nIDEvent)
 {
     using protocol::TickAction;
-    switch (protocol::decideTick(nIDEvent, m_bReplySeen == 1, receiver::isHandlingByte())) {
+    protocol::WatchdogLook look;
+    if (nIDEvent == protocol::TIMER_WATCHDOG) {
+        // The line is judged by what the monitor thread received in the period, not by what
+        // this thread has handled of it yet.
+        const std::uint64_t received = m_port.bytesReceived();
+        look = {m_bReplySeen == 1, received != m_nBytesAtLastLook || m_port.hasInputInHand(),
+                receiver::isHandlingByte()};
+        m_nBytesAtLastLook = received;
+    }
+    switch (protocol::decideTick(nIDEvent, look)) {
     case TickAction::StartPolling:
+        m_nBytesAtLastLook = m_port.bytesReceived(); // the first period begins
         m_clock.setTimer(this, protocol::TIMER_POLL, protocol::kFastPollMs);
         m_clock.setTimer(this, protocol::TIMER_WATCHDOG, protocol::kFastWatchdogMs);
         m_clock.killTimer(this, protocol::TIMER_START);
