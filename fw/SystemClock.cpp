@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
+#include <utility>
 
 namespace fw {
 
@@ -67,12 +68,15 @@ void SystemClock::timerEvent(QTimerEvent* event)
         return;
     Running& running = found->second;
     const auto [client, id] = running.key;
-    if (nowMs() > running.dueMs + kLateTickMs)
+    const std::int64_t late = std::max<std::int64_t>(nowMs() - running.dueMs, 0);
+    if (late > kLateTickMs)
         setTimer(client, id, running.periodMs); // late: a whole period to the next tick
     else
         running.dueMs += running.periodMs;
     // The tick may set or kill timers (its own included), so nothing found above is used after.
+    const std::int64_t outerLate = std::exchange(m_tickLateMs, late);
     client->onTimer(id);
+    m_tickLateMs = outerLate;
 }
 
 Clock& systemClock()

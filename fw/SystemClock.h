@@ -25,6 +25,7 @@ public:
     void killAllTimers(TimerClient* client) override;
     void pause(int ms) override;
     [[nodiscard]] std::int64_t nowMs() const override;
+    [[nodiscard]] std::int64_t tickLateMs() const override { return m_tickLateMs; }
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -40,6 +41,7 @@ private:
     std::map<Key, int> m_qtTimerOf;     // (client, id) -> Qt timer id
     std::map<int, Running> m_runningOf; // Qt timer id -> its window timer
     QElapsedTimer m_started;
+    std::int64_t m_tickLateMs = 0;
 };
 
 // Window timers cannot run faster than this; shorter periods are raised to it.

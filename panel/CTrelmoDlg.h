@@ -291,6 +291,7 @@ private:
     int m_bCloseWhenAnswered = 0; // a window-manager close came while a box was up
     // The port's count of received bytes at the watchdog's last look.
     std::uint64_t m_nBytesAtLastLook = 0;
+    int m_bWindowHeldUp = 0; // a poll tick came late since the watchdog's last look
     ServiceRecordHooks* m_pServiceRecord = nullptr;
     protocol::StatusAssembler m_statusAssembler;
     std::vector<ports::PortItem> m_portItems;

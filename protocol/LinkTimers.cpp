@@ -10,7 +10,7 @@ TickAction decideTick(int id, const WatchdogLook& look)
     case TIMER_POLL:
         return TickAction::Poll;
     case TIMER_WATCHDOG:
-        if (look.boxInsideByte)
+        if (look.boxInsideByte || look.windowHeldUp)
             return TickAction::HoldWatchdog;
         return look.replySeen || look.lineHeard ? TickAction::KeepAlive : TickAction::Disconnect;
     default:

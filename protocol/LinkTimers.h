@@ -33,13 +33,16 @@ struct WatchdogLook
                                 // the window thread has not handled yet
     bool boxInsideByte = false; // the tick is dispatched by a box opened while a received byte
                                 // was being handled
+    bool windowHeldUp = false;  // a poll or this look came late: the window thread was held up,
+                                // so the laser may not have been asked in time
 };
 
 // What the tick of timer `id` does. The link counts as alive when the line delivered, whatever
 // the window thread has handled so far: a window thread that is late (a busy machine, an
 // accessibility client walking the window) must not take a live laser for a silent one. While a
 // box opened inside a byte's handling is shown, the link cannot deliver, so the watchdog holds
-// and leaves the mark alone.
+// and leaves the mark alone; it holds as well for a period in which the window thread was held
+// up, since the poll of that period may have gone out late or not at all.
 [[nodiscard]] TickAction decideTick(int id, const WatchdogLook& look);
 
 // The link as the timers see it.

@@ -11,6 +11,9 @@ struct LineTraffic
 {
     std::atomic<std::uint64_t> bytesReceived{0}; // every byte read, over the port object's life
     std::atomic<bool> inputInHand{false};        // bytes read and handed over, not yet handled
+    // The thread waits for the owner to handle what it handed over (bytes, or the notice of a
+    // write), and reads nothing meanwhile.
+    std::atomic<bool> waitingForOwner{false};
 };
 
 } // namespace serial

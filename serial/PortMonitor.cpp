@@ -198,8 +198,10 @@ void PortMonitor::DrainInput()
             return;
         countReceived(count);
         m_shared.traffic.inputInHand = true;
+        m_shared.traffic.waitingForOwner = true;
         (void)m_shared.route.sendEach(WM_SERIAL_CHAR, m_input.data(), std::size_t(count), lParam(),
                                       m_shared.stop, m_notifications);
+        m_shared.traffic.waitingForOwner = false;
         m_shared.traffic.inputInHand = false;
     }
 }
@@ -248,7 +250,9 @@ void PortMonitor::writeLastFrames()
 
 void PortMonitor::deliver(unsigned message, std::uintptr_t wParam)
 {
+    m_shared.traffic.waitingForOwner = true;
     (void)m_shared.route.send(message, wParam, lParam(), m_shared.stop);
+    m_shared.traffic.waitingForOwner = false;
 }
 
 void PortMonitor::onError(QSerialPort::SerialPortError error)

@@ -99,6 +99,9 @@ public:
     // Whether the monitor thread holds bytes it read and handed to the owner, who has not handled
     // them yet (the window thread is busy, or a box opened while handling one is shown).
     [[nodiscard]] bool hasInputInHand() const { return m_traffic.inputInHand; }
+    // Whether the monitor thread waits for the owner to handle bytes or a notification it handed
+    // over; it reads nothing meanwhile.
+    [[nodiscard]] bool isWaitingForOwner() const { return m_traffic.waitingForOwner; }
     [[nodiscard]] unsigned comNumber() const { return m_nComNumber; }
     [[nodiscard]] const std::string& deviceName() const { return m_strDevice; }
     [[nodiscard]] unsigned sendBufferSize() const { return m_nSendBufferSize; }

@@ -175,10 +175,11 @@ TEST_F(SerialPortFixture, BytesReadFromTheLineAreCountedBeforeTheWindowHandlesTh
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(port.bytesReceived(), 8u);
     EXPECT_TRUE(port.hasInputInHand());
+    EXPECT_TRUE(port.isWaitingForOwner());
     EXPECT_TRUE(owner.messages.empty());
 
     ASSERT_TRUE(waitForBytes(8));
-    EXPECT_TRUE(waitFor([&] { return !port.hasInputInHand(); }));
+    EXPECT_TRUE(waitFor([&] { return !port.hasInputInHand() && !port.isWaitingForOwner(); }));
     EXPECT_EQ(port.bytesReceived(), 8u);
 }
 
