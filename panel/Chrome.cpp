@@ -1,7 +1,7 @@
 // Window chrome: the about item of the system menu, the minimised window's icon, the keys the
 // panel swallows, command id 1, which does nothing, and the ways the window closes.
-#include "app/CAboutDlg.h"
-#include "fw/WindowManagerClose.h"
+#include "fw/widgets/WindowManagerClose.h"
+#include "panel/CAboutDlg.h"
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 

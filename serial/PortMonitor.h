@@ -5,8 +5,8 @@
 // that are pending (the owner's last words, such as emission off) before the port closes.
 #pragma once
 
-#include "fw/MessageRoute.h"
-#include "fw/StopToken.h"
+#include "fw/core/MessageRoute.h"
+#include "fw/core/StopToken.h"
 #include "serial/LineOpen.h"
 #include "serial/LineTraffic.h"
 #include "serial/SendSlot.h"

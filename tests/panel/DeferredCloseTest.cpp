@@ -2,8 +2,8 @@
 // panel closes, and a connected panel switches emission off first. Qt drops such a close while
 // a box blocks the window, which only a real X server shows, so this runs on Xvfb; the close
 // request is sent as a window manager sends it (a WM_DELETE_WINDOW client message).
-#include "fw/QtMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/VirtualClock.h"
+#include "fw/widgets/QtMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "res/resource.h"

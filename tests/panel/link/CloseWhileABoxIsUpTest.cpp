@@ -3,9 +3,9 @@
 // line every time. Real boxes (offscreen), the real signal path and the real port object on a
 // pseudo-terminal; the round is repeated because the order in which the box's loop and the
 // panel's loop take the request up varies from run to run.
-#include "fw/QtMessageBoxes.h"
-#include "fw/TerminationSignals.h"
-#include "fw/VirtualClock.h"
+#include "fw/core/TerminationSignals.h"
+#include "fw/testing/VirtualClock.h"
+#include "fw/widgets/QtMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "res/resource.h"
