@@ -84,6 +84,9 @@ public:
     // Every way of closing the window ends here: while connected it is a disconnect first, so
     // that the laser is told emission off and the port and its lock are released.
     void done(int result) override;
+    // Whether the window manager asked to close the window while a box was up: the window
+    // closes once the box is answered.
+    [[nodiscard]] bool isCloseDeferred() const { return m_bCloseWhenAnswered != 0; }
 
     // Link: receiver, connect, timers.
     std::intptr_t OnSerialChar(std::uintptr_t wParam, std::intptr_t lParam);
@@ -260,6 +263,8 @@ protected:
     void doDataExchange(fw::DataExchange& dx) override;
     int routeEvent(const fw::Event& event, std::intptr_t& result) override;
     bool preTranslateKey(int key) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool event(QEvent* event) override;
     fw::DataExchangePrompts dataExchangePrompts() const override;
     QString iconDescription(int iconId) const override;
     QString systemCommandText(unsigned commandId) const override;
@@ -282,7 +287,11 @@ private:
     void AppendServiceRecordItems();
     void HandOutReply(protocol::ReplyAction action, std::string_view cut);
 
-    int m_bReleasing = 0; // the port is being released: ticks and clicks must not re-enter
+    int m_bReleasing = 0;         // the port is being released: ticks and clicks must not re-enter
+    int m_bCloseWhenAnswered = 0; // a window-manager close came while a box was up
+    // The port's count of received bytes at the watchdog's last look.
+    std::uint64_t m_nBytesAtLastLook = 0;
+    int m_bWindowHeldUp = 0; // a poll tick came late since the watchdog's last look
     ServiceRecordHooks* m_pServiceRecord = nullptr;
     protocol::StatusAssembler m_statusAssembler;
     std::vector<ports::PortItem> m_portItems;

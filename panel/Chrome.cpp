@@ -1,16 +1,19 @@
 // Window chrome: the about item of the system menu, the minimised window's icon, the keys the
-// panel swallows, and command id 1, which does nothing.
+// panel swallows, command id 1, which does nothing, and the ways the window closes.
+#include "fw/widgets/WindowManagerClose.h"
 #include "panel/CAboutDlg.h"
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 void CTrelmoDlg::OnSysCommand(unsigned nID, std::intptr_t /*lParam*/)
 {
@@ -59,6 +62,27 @@ void CTrelmoDlg::CloseOnRequest()
         return;
     }
     close();
+}
+
+bool CTrelmoDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // Qt drops the window manager's close while a box blocks the panel; an operator expects it
+    // to wait for the box instead, as the termination signals do.
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (modal && modal != windowHandle() && fw::isWindowManagerClose(eventType, message, winId()))
+        m_bCloseWhenAnswered = 1;
+    return fw::Dialog::nativeEvent(eventType, message, result);
+}
+
+bool CTrelmoDlg::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowUnblocked && m_bCloseWhenAnswered) {
+        // The box is answered (the handler that opened it may still be returning): close from
+        // the event loop, answering any box that has come up since as a signal would.
+        m_bCloseWhenAnswered = 0;
+        QTimer::singleShot(0, this, [this] { CloseOnRequest(); });
+    }
+    return fw::Dialog::event(event);
 }
 
 void CTrelmoDlg::done(int result)

@@ -2,7 +2,6 @@
 // puts the panel back to its offline look; also the loss of the line reported by the port.
 #include "config/RememberedChoices.h"
 #include "config/Settings.h"
-#include "fw/core/WindowThread.h"
 #include "panel/CTrelmoDlg.h"
 #include "protocol/Frames.h"
 #include "protocol/LinkTimers.h"
@@ -10,16 +9,11 @@
 #include "serial/OpenFailure.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace {
-
-// How long a disconnect gives "$30;0*" to reach the line before it closes the port anyway (the
-// monitor thread may be held by a box opened while it delivered a byte).
-constexpr int kEmissionOffWriteMs = 500;
 
 // The set-point edits return to their start texts when the panel goes offline; their change
 // handlers send nothing then, because the port is no longer open.
@@ -122,14 +116,11 @@ void CTrelmoDlg::ReleaseLine(bool emissionOff)
     m_bUserCommand = 0;
     m_commandWatch.disarm();
     m_givenUpCommands.clear(); // the next connection starts afresh
-    if (emissionOff && m_port.hasMonitorThread() && m_port.QueueSend(protocol::kCmdEmissionOff)) {
-        // Emission off goes out before the port closes, whatever the monitor thread is busy
-        // with (even one that has not begun to run yet): a frame it has taken is written before
-        // it looks at the stop. A thread that cannot take it (its line went away) is not waited
-        // for longer than the bound.
-        const QDeadlineTimer deadline(kEmissionOffWriteMs);
-        fw::waitWhileDispatching([&] { return !m_port.hasPendingSend() || deadline.hasExpired(); });
-    }
+    // Emission off goes out before the port closes, whatever the monitor thread is busy with:
+    // the release writes what is queued before it closes the port, also when the thread was
+    // held by a box opened while it delivered a byte (a close or a signal while that box is up).
+    if (emissionOff && m_port.hasMonitorThread())
+        (void)m_port.QueueSend(protocol::kCmdEmissionOff);
     m_port.ReleasePort();
     m_bReleasing = 0;
 }

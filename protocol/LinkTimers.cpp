@@ -2,7 +2,7 @@
 
 namespace protocol {
 
-TickAction decideTick(int id, bool replySeen, bool boxInsideByte)
+TickAction decideTick(int id, const WatchdogLook& look)
 {
     switch (id) {
     case TIMER_START:
@@ -10,9 +10,9 @@ TickAction decideTick(int id, bool replySeen, bool boxInsideByte)
     case TIMER_POLL:
         return TickAction::Poll;
     case TIMER_WATCHDOG:
-        if (boxInsideByte)
+        if (look.boxInsideByte || look.windowHeldUp)
             return TickAction::HoldWatchdog;
-        return replySeen ? TickAction::KeepAlive : TickAction::Disconnect;
+        return look.replySeen || look.lineHeard ? TickAction::KeepAlive : TickAction::Disconnect;
     default:
         return TickAction::Ignore;
     }

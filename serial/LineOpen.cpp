@@ -2,6 +2,8 @@
 
 #include "serial/LineSettings.h"
 
+#include <QFileInfo>
+
 #include <limits>
 
 namespace serial {
@@ -62,6 +64,19 @@ void configure(QSerialPort& serial, std::uint32_t baudRate, char parity, unsigne
     }
 }
 
+// The name the port is opened by. Qt names the port's lock file after that name, so a symbolic
+// link and its target would get two locks for one line: a path is resolved to the device it
+// leads to. A bare name (COM3, ttyUSB0) and a path that leads nowhere stay as given, and the
+// failed open then names what the operator gave.
+QString lockedName(const std::string& device)
+{
+    const QString given = QString::fromStdString(device);
+    if (!given.contains(u'/'))
+        return given;
+    const QString resolved = QFileInfo(given).canonicalFilePath();
+    return resolved.isEmpty() ? given : resolved;
+}
+
 } // namespace
 
 OpenFailure explainFailedOpen(const std::string& device, const OpenOutcome& outcome)
@@ -87,7 +102,7 @@ OpenOutcome openLine(QSerialPort& serial, const std::string& device, std::uint32
                      unsigned dataBits, unsigned stopBits)
 {
     OpenOutcome outcome;
-    serial.setPortName(QString::fromStdString(device));
+    serial.setPortName(lockedName(device));
     if (!serial.open(QIODevice::ReadWrite)) {
         outcome.errorText = serial.errorString().toStdString();
         outcome.error = serial.error();

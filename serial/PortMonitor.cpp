@@ -181,7 +181,7 @@ bool PortMonitor::pullQueuedInput()
 void PortMonitor::onLineEvent()
 {
     if (!(m_setup.eventMask & EV_RXCHAR)) {
-        m_serial->readAll(); // nobody asked for the bytes
+        countReceived(m_serial->readAll().size()); // nobody asked for the bytes, but the line lives
         (void)m_shared.route.sendEach(WM_SERIAL_CHAR, nullptr, 0, lParam(), m_shared.stop, m_notifications);
         return;
     }
@@ -196,9 +196,20 @@ void PortMonitor::DrainInput()
         const qint64 count = m_serial->read(reinterpret_cast<char*>(m_input.data()), qint64(m_input.size()));
         if (count <= 0)
             return;
+        countReceived(count);
+        m_shared.traffic.inputInHand = true;
+        m_shared.traffic.waitingForOwner = true;
         (void)m_shared.route.sendEach(WM_SERIAL_CHAR, m_input.data(), std::size_t(count), lParam(),
                                       m_shared.stop, m_notifications);
+        m_shared.traffic.waitingForOwner = false;
+        m_shared.traffic.inputInHand = false;
     }
+}
+
+void PortMonitor::countReceived(qint64 count)
+{
+    if (count > 0)
+        m_shared.traffic.bytesReceived += static_cast<std::uint64_t>(count);
 }
 
 void PortMonitor::SendPending()
@@ -219,9 +230,29 @@ void PortMonitor::SendPending()
     deliver(WM_SERIAL_SENT, 0);
 }
 
+// Frames handed over before the stop (the owner's emission off among them) still reach the line
+// when the thread was held until the stop: by a delivery the window thread did not finish (a box
+// opened while a byte was handled) or by a monitor that had not begun. Nobody is told of these
+// writes; each is bounded by the write timeout.
+void PortMonitor::writeLastFrames()
+{
+    if (!m_serial || !m_serial->isOpen())
+        return;
+    while (m_shared.slot.take(m_frame)) {
+        m_serial->clear(QSerialPort::Input);
+        const auto length = static_cast<qint64>(m_frame.size());
+        if (m_serial->write(m_frame.data(), length) != length ||
+            !m_serial->waitForBytesWritten(kWriteTimeoutMs))
+            return;
+        waitUntilSent(*m_serial, fw::StopToken()); // bounded by the write timeout alone
+    }
+}
+
 void PortMonitor::deliver(unsigned message, std::uintptr_t wParam)
 {
+    m_shared.traffic.waitingForOwner = true;
     (void)m_shared.route.send(message, wParam, lParam(), m_shared.stop);
+    m_shared.traffic.waitingForOwner = false;
 }
 
 void PortMonitor::onError(QSerialPort::SerialPortError error)
@@ -236,6 +267,7 @@ void PortMonitor::onError(QSerialPort::SerialPortError error)
     const bool hungUp = readFailed && lineHungUp(*m_serial);
     if (readFailed && !hungUp) {
         m_serial->clearError();
+        keepReading();
         return;
     }
     // The first real error means the device is gone (Qt 6.4 would repeat it for ever): keep
@@ -246,10 +278,23 @@ void PortMonitor::onError(QSerialPort::SerialPortError error)
     wake();
 }
 
+// A read that found nothing (its input was taken just before, by a send that read on its way)
+// is no fault of the line, but Qt 6.4 takes it for one when the thread's last system error
+// happens to say "try again" or "I/O error", and then stops watching the line for input for
+// good: a reply would sit unread until the next write, whose purge throws it away, and the
+// watchdog would take a live laser for a silent one. Watch the line again (setting the read
+// buffer size does that), and look at once for input that came meanwhile.
+void PortMonitor::keepReading()
+{
+    m_serial->setReadBufferSize(m_serial->readBufferSize());
+    wake();
+}
+
 void PortMonitor::finish()
 {
     m_ended = true;
     m_monitoring = false;
+    writeLastFrames();
     m_serial->close();
     m_shared.alive = false;
     m_loop->quit();

@@ -1,12 +1,14 @@
 // The monitor thread of an open port: the only code that touches the QSerialPort, which it
 // creates, opens, configures, reads, writes and closes itself. It wakes on a stop request,
 // received input or a pending frame and serves them in that order: stop first, then received
-// bytes (each handed to the owner synchronously), then the send.
+// bytes (each handed to the owner synchronously), then the send. A stop still writes the frames
+// that are pending (the owner's last words, such as emission off) before the port closes.
 #pragma once
 
 #include "fw/core/MessageRoute.h"
 #include "fw/core/StopToken.h"
 #include "serial/LineOpen.h"
+#include "serial/LineTraffic.h"
 #include "serial/SendSlot.h"
 
 #include <QObject>
@@ -48,6 +50,7 @@ struct MonitorShared
     fw::MessageRoute& route;
     fw::StopToken stop;
     std::atomic<bool>& alive;
+    LineTraffic& traffic;
     std::function<void(const LinkLoss&)> linkLost; // called on the thread before it says so
     std::function<void()> beforeWrite;             // test tap: between purge and write
 };
@@ -74,6 +77,9 @@ private:
     void onLineEvent();
     void DrainInput();
     void SendPending();
+    void writeLastFrames();
+    void countReceived(qint64 count);
+    void keepReading();
     void onError(QSerialPort::SerialPortError error);
     void finish();
     void loseLink();

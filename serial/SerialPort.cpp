@@ -64,6 +64,7 @@ bool CSerialPort::OpenDevice(fw::MessageTarget* owner, const std::string& device
                                  m_route,
                                  m_hStopEvent,
                                  m_bMonitorAlive,
+                                 m_traffic,
                                  [this](const serial::LinkLoss& loss) {
                                      std::lock_guard lock(m_errorLock);
                                      m_strLostStep = loss.step;

@@ -16,13 +16,15 @@
 //   for the window thread (a byte, a line event, a message box) gives up when the stop is
 //   raised. ReleasePort raises it and dispatches the window's events until the thread has
 //   ended; OpenPort and the destructor raise it and join. None of them can deadlock, also not
-//   while a modal box opened inside a delivery is shown.
+//   while a modal box opened inside a delivery is shown. Frames queued before the stop are still
+//   written before the port closes.
 #pragma once
 
 #include "fw/core/MessageBoxes.h"
 #include "fw/core/MessageRoute.h"
 #include "fw/core/MessageTarget.h"
 #include "fw/core/StopToken.h"
+#include "serial/LineTraffic.h"
 #include "serial/OpenFailure.h"
 #include "serial/SerialMessages.h"
 
@@ -94,6 +96,14 @@ public:
     // (default: yes). An owner that tells the operator itself turns it off: one loss, one message.
     void setLinkLossReported(bool reported) { m_bReportLinkLoss = reported; }
     [[nodiscard]] bool hasMonitorThread() const { return m_pMonitorThread != nullptr; }
+    // Bytes the monitor thread has read from the line, over this object's life (any thread).
+    [[nodiscard]] std::uint64_t bytesReceived() const { return m_traffic.bytesReceived; }
+    // Whether the monitor thread holds bytes it read and handed to the owner, who has not handled
+    // them yet (the window thread is busy, or a box opened while handling one is shown).
+    [[nodiscard]] bool hasInputInHand() const { return m_traffic.inputInHand; }
+    // Whether the monitor thread waits for the owner to handle bytes or a notification it handed
+    // over; it reads nothing meanwhile.
+    [[nodiscard]] bool isWaitingForOwner() const { return m_traffic.waitingForOwner; }
     [[nodiscard]] unsigned comNumber() const { return m_nComNumber; }
     [[nodiscard]] const std::string& deviceName() const { return m_strDevice; }
     [[nodiscard]] unsigned sendBufferSize() const { return m_nSendBufferSize; }
@@ -143,6 +153,7 @@ private:
     std::unique_ptr<QThread> m_pMonitorThread;
     fw::StopToken m_hStopEvent;
     std::atomic<bool> m_bMonitorAlive = false;
+    serial::LineTraffic m_traffic;
     std::uint64_t m_nGeneration = 0; // counts opens, so a release notices a reopen under it
     unsigned m_nComNumber = 0;
     unsigned m_nSendBufferSize = 0;

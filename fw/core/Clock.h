@@ -33,6 +33,9 @@ public:
     virtual void pause(int ms) = 0;
     // Milliseconds on this clock's time line.
     [[nodiscard]] virtual std::int64_t nowMs() const = 0;
+    // During a tick: how many milliseconds after it was due it came (the window thread was held
+    // up); 0 outside a tick and on a clock whose ticks are never late.
+    [[nodiscard]] virtual std::int64_t tickLateMs() const { return 0; }
 };
 
 // The clock that production code uses unless it is handed another one.

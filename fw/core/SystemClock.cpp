@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
+#include <utility>
 
 namespace fw {
 
@@ -17,11 +18,12 @@ SystemClock::~SystemClock() = default;
 void SystemClock::setTimer(TimerClient* client, int id, int periodMs)
 {
     killTimer(client, id);
-    const int qtId = startTimer(std::max(periodMs, kMinimumTimerPeriodMs), Qt::PreciseTimer);
+    const int period = std::max(periodMs, kMinimumTimerPeriodMs);
+    const int qtId = startTimer(period, Qt::PreciseTimer);
     if (qtId == 0)
         return;
     m_qtTimerOf[{client, id}] = qtId;
-    m_keyOf[qtId] = {client, id};
+    m_runningOf[qtId] = {{client, id}, period, nowMs() + period};
 }
 
 void SystemClock::killTimer(TimerClient* client, int id)
@@ -30,7 +32,7 @@ void SystemClock::killTimer(TimerClient* client, int id)
     if (found == m_qtTimerOf.end())
         return;
     QObject::killTimer(found->second);
-    m_keyOf.erase(found->second);
+    m_runningOf.erase(found->second);
     m_qtTimerOf.erase(found);
 }
 
@@ -39,7 +41,7 @@ void SystemClock::killAllTimers(TimerClient* client)
     for (auto it = m_qtTimerOf.begin(); it != m_qtTimerOf.end();) {
         if (it->first.first == client) {
             QObject::killTimer(it->second);
-            m_keyOf.erase(it->second);
+            m_runningOf.erase(it->second);
             it = m_qtTimerOf.erase(it);
         } else {
             ++it;
@@ -61,12 +63,20 @@ std::int64_t SystemClock::nowMs() const
 
 void SystemClock::timerEvent(QTimerEvent* event)
 {
-    const auto found = m_keyOf.find(event->timerId());
-    if (found == m_keyOf.end())
+    const auto found = m_runningOf.find(event->timerId());
+    if (found == m_runningOf.end())
         return;
+    Running& running = found->second;
+    const auto [client, id] = running.key;
+    const std::int64_t late = std::max<std::int64_t>(nowMs() - running.dueMs, 0);
+    if (late > kLateTickMs)
+        setTimer(client, id, running.periodMs); // late: a whole period to the next tick
+    else
+        running.dueMs += running.periodMs;
     // The tick may set or kill timers (its own included), so nothing found above is used after.
-    const auto [client, id] = found->second;
+    const std::int64_t outerLate = std::exchange(m_tickLateMs, late);
     client->onTimer(id);
+    m_tickLateMs = outerLate;
 }
 
 Clock& systemClock()

@@ -4,10 +4,12 @@
 
 #include "support/WaitFor.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -70,6 +72,49 @@ TEST(SystemClock, ATickMayKillItsOwnTimer)
     ASSERT_TRUE(waitFor([&] { return witness.countOf(1) >= 6; }));
     EXPECT_EQ(oneShot.countOf(5), 1);
     clock.killAllTimers(&witness);
+}
+
+TEST(SystemClock, ALateTickStartsTheNextPeriodAfresh)
+{
+    // The window thread is busy past a tick: the late tick comes as soon as it can, and the next
+    // one a whole period after it. On the old schedule it would come early, and a poll would
+    // follow the previous one in less than the laser's period.
+    fw::SystemClock clock;
+    CountingClient client;
+    constexpr int kPeriodMs = 100;
+    std::vector<std::int64_t> at;
+    std::vector<std::int64_t> late;
+    client.onTick = [&](int) {
+        at.push_back(clock.nowMs());
+        late.push_back(clock.tickLateMs());
+        if (at.size() == 1) {
+            const std::int64_t busyUntil = clock.nowMs() + kPeriodMs * 3 / 2;
+            while (clock.nowMs() < busyUntil) {
+            }
+        }
+    };
+    clock.setTimer(&client, 1, kPeriodMs);
+    ASSERT_TRUE(waitFor([&] { return at.size() >= 4; }));
+    clock.killAllTimers(&client);
+    EXPECT_GT(at[1] - at[0], kPeriodMs); // the late one, which the client can tell
+    EXPECT_GE(late[1], kPeriodMs / 4);
+    EXPECT_EQ(clock.tickLateMs(), 0); // outside a tick
+    for (std::size_t tick = 2; tick < at.size(); ++tick)
+        EXPECT_GE(at[tick] - at[tick - 1], kPeriodMs - fw::kLateTickMs) << "tick " << tick;
+}
+
+TEST(SystemClock, WindowTimersArePrecise)
+{
+    fw::SystemClock clock;
+    CountingClient client;
+    clock.setTimer(&client, 1, 1800);
+    clock.setTimer(&client, 2, 2300);
+    const QList<QAbstractEventDispatcher::TimerInfo> timers =
+        QAbstractEventDispatcher::instance()->registeredTimers(&clock);
+    ASSERT_EQ(timers.size(), 2);
+    for (const QAbstractEventDispatcher::TimerInfo& timer : timers)
+        EXPECT_EQ(timer.timerType, Qt::PreciseTimer) << timer.interval;
+    clock.killAllTimers(&client);
 }
 
 TEST(SystemClock, PauseKeepsDispatchingEvents)

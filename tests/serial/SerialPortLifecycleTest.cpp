@@ -5,7 +5,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <cerrno>
 
 using namespace testing_support;
 using serial::OpenFailureReason;
@@ -228,6 +232,54 @@ TEST_F(SerialPortFixture, InputArrivingTogetherWithAQueuedFrameNeverLooksLikeALo
     }
     EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.requests()[0].text.toStdString() : "");
     EXPECT_TRUE(port.isMonitorAlive());
+}
+
+TEST_F(SerialPortFixture, InputIsStillNoticedAfterAReadThatFoundNothing)
+{
+    // As above, but the monitor thread's last system error says "try again" when Qt's reader
+    // finds nothing (any earlier call may leave it so; the test sets it before each write).
+    // Qt 6.4 then takes the empty read for a lost resource and stops watching the line: a reply
+    // that comes without a send of ours must still be handed over.
+    port.setBeforeWriteHook([] { errno = EAGAIN; });
+    openAndMonitor();
+    constexpr int kRounds = 50;
+    for (int round = 1; round <= kRounds; ++round) {
+        ASSERT_TRUE(pty.write("*"));
+        ASSERT_TRUE(port.QueueSend("$12;*"));
+        ASSERT_TRUE(waitFor([&] { return owner.count(WM_SERIAL_SENT) == std::size_t(round); }));
+        const std::size_t before = owner.bytes().size();
+        ASSERT_TRUE(pty.write("#"));
+        ASSERT_TRUE(waitFor([&] { return owner.bytes().size() > before && owner.bytes().back() == '#'; },
+                            std::chrono::seconds(2)))
+            << "round " << round << ": a reply sits unread until the next write";
+    }
+    EXPECT_EQ(owner.count(WM_SERIAL_LINKLOST), 0u);
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(SerialPortFixture, ASymbolicLinkAndItsTargetAreOneLineWithOneLock)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("laser"));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(pty.path()), link));
+
+    for (const bool linkFirst : {true, false}) {
+        SCOPED_TRACE(linkFirst ? "the link first" : "the device first");
+        const std::string first = linkFirst ? link.toStdString() : pty.path();
+        const std::string second = linkFirst ? pty.path() : link.toStdString();
+        RecordingOwner firstOwner;
+        RecordingOwner secondOwner;
+        CSerialPort holder(boxes);
+        CSerialPort other(boxes);
+        ASSERT_TRUE(holder.OpenDevice(&firstOwner, first, 1)) << holder.lastError();
+        EXPECT_FALSE(other.OpenDevice(&secondOwner, second, 2)) << "two programs hold one line";
+        EXPECT_EQ(other.lastOpenFailure().reason, serial::OpenFailureReason::InUse) << other.lastError();
+        holder.ReleasePort();
+        // Released, the line is free under either name.
+        EXPECT_TRUE(other.OpenDevice(&secondOwner, second, 2)) << other.lastError();
+        other.ReleasePort();
+    }
 }
 
 TEST_F(SerialPortFixture, TheOwnerMayReleaseThePortWhenToldTheLinkIsLost)

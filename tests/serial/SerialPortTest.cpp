@@ -3,8 +3,12 @@
 #include "serial/SerialMessages.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 using namespace testing_support;
 
@@ -112,8 +116,10 @@ TEST_F(SerialPortFixture, FramesHandedOverBeforeTheThreadWakesAreAllWrittenOnceP
     EXPECT_EQ(owner.count(WM_SERIAL_SENT), 2u);
 }
 
-TEST_F(SerialPortFixture, StopAndSendSignalledTogetherWritesNothing)
+TEST_F(SerialPortFixture, StopAndSendSignalledTogetherStillWriteTheFrameButTellNobody)
 {
+    // The owner's last words (emission off) queued just before the release reach the line,
+    // although the monitor thread was busy delivering when the stop came.
     openAndMonitor();
     owner.onEach = [&](const PortMessage& m) {
         if (m.message == WM_SERIAL_CHAR) {
@@ -125,8 +131,56 @@ TEST_F(SerialPortFixture, StopAndSendSignalledTogetherWritesNothing)
     ASSERT_TRUE(waitFor([&] { return !port.hasMonitorThread(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(owner.count(WM_SERIAL_SENT), 0u);
-    EXPECT_EQ(pty.takeReceived(), "");
+    ASSERT_TRUE(pty.waitForReceived(6));
+    EXPECT_EQ(pty.takeReceived(), "$30;0*");
     EXPECT_FALSE(port.isMonitorAlive());
+}
+
+TEST_F(SerialPortFixture, AFrameQueuedWhileABoxInsideADeliveryIsUpReachesTheLineOnRelease)
+{
+    // A box opened while a byte is handled holds the monitor thread for as long as it is up;
+    // a close from inside that box queues emission off and releases the port.
+    openAndMonitor();
+    bool released = false;
+    owner.onEach = [&](const PortMessage& m) {
+        if (m.message != WM_SERIAL_CHAR || m.wParam != 'E')
+            return;
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&] {
+            ASSERT_TRUE(port.QueueSend("$30;0*"));
+            port.ReleasePort();
+            released = true;
+            box.quit();
+        });
+        box.exec();
+    };
+    ASSERT_TRUE(pty.write("$E"));
+    ASSERT_TRUE(waitFor([&] { return released; }));
+    ASSERT_TRUE(pty.waitForReceived(6)) << pty.takeReceived();
+    EXPECT_EQ(pty.takeReceived(), "$30;0*");
+    EXPECT_FALSE(port.hasMonitorThread());
+}
+
+TEST_F(SerialPortFixture, BytesReadFromTheLineAreCountedBeforeTheWindowHandlesThem)
+{
+    openAndMonitor();
+    EXPECT_EQ(port.bytesReceived(), 0u);
+    EXPECT_FALSE(port.hasInputInHand());
+    ASSERT_TRUE(pty.write("$12;165*"));
+    // The window thread does not dispatch here: the monitor thread has read the bytes and waits
+    // for them to be handled.
+    QElapsedTimer waited;
+    waited.start();
+    while (port.bytesReceived() < 8 && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(port.bytesReceived(), 8u);
+    EXPECT_TRUE(port.hasInputInHand());
+    EXPECT_TRUE(port.isWaitingForOwner());
+    EXPECT_TRUE(owner.messages.empty());
+
+    ASSERT_TRUE(waitForBytes(8));
+    EXPECT_TRUE(waitFor([&] { return !port.hasInputInHand() && !port.isWaitingForOwner(); }));
+    EXPECT_EQ(port.bytesReceived(), 8u);
 }
 
 TEST_F(SerialPortFixture, AFrameQueuedInsideAByteHandlerIsWrittenAfterTheRestOfTheBurst)

@@ -1,5 +1,15 @@
 // The start, poll and watchdog timers on virtual time.
 #include "LinkFixture.h"
+#include "support/WaitFor.h"
+
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -114,6 +124,131 @@ TEST_F(LinkFixture, WatchdogHoldsWhileABoxOpenedByAReceivedByteIsShown)
     const int silentMs = msUntilOffline(clock, *dlg, 3 * protocol::kFastWatchdogMs);
     EXPECT_GT(silentMs, 0);
     EXPECT_LE(silentMs, 2 * protocol::kFastWatchdogMs);
+}
+
+// Waits without dispatching, as a stalled window thread would, until the monitor thread has read
+// more than `before` bytes from the line.
+bool readWithoutDispatching(const CSerialPort& port, std::uint64_t before)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (port.bytesReceived() <= before && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port.bytesReceived() > before;
+}
+
+TEST_F(LinkFixture, ALiveLineKeepsTheLinkWhileTheWindowThreadStalls)
+{
+    connectAndPoll();
+    dlg->m_bReplySeen = 0;
+    clock.advance(protocol::kFastPollMs);
+    ASSERT_EQ(lastSent(), "$12;*");
+    ASSERT_TRUE(pty.waitForReceived(5)); // the poll is on the line, and the port is told
+    ASSERT_TRUE(testing_support::waitFor([&] { return !dlg->m_port.isWaitingForOwner(); }));
+    // The laser answers at once, but the window thread is stalled (a loaded machine, an
+    // accessibility client walking the window): the port has read the reply and waits for it
+    // to be handled while the ticks of three watchdog periods come due.
+    const std::uint64_t before = dlg->m_port.bytesReceived();
+    ASSERT_TRUE(pty.write("$12;165*"));
+    ASSERT_TRUE(readWithoutDispatching(dlg->m_port, before));
+    clock.advance(3 * protocol::kFastWatchdogMs);
+    EXPECT_EQ(dlg->m_bConnected, 1) << "a live laser was dropped";
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 0);
+
+    // The window thread runs again: the reply is handled and its chain goes on.
+    EXPECT_TRUE(testing_support::waitFor([&] { return lastSent() == "$13;*"; })) << lastSent();
+    // A line that falls silent then still trips the watchdog within two periods.
+    const int silentMs = msUntilOffline(clock, *dlg, 3 * protocol::kFastWatchdogMs);
+    EXPECT_GT(silentMs, 0);
+    EXPECT_LE(silentMs, 2 * protocol::kFastWatchdogMs);
+}
+
+// Virtual time whose ticks can be made to come late, as ticks do when the window thread is held.
+class LateTicksClock final : public fw::Clock
+{
+public:
+    void setTimer(fw::TimerClient* client, int id, int periodMs) override
+    {
+        virtualTime.setTimer(client, id, periodMs);
+    }
+    void killTimer(fw::TimerClient* client, int id) override { virtualTime.killTimer(client, id); }
+    void killAllTimers(fw::TimerClient* client) override { virtualTime.killAllTimers(client); }
+    void pause(int ms) override { virtualTime.pause(ms); }
+    [[nodiscard]] std::int64_t nowMs() const override { return virtualTime.nowMs(); }
+    [[nodiscard]] std::int64_t tickLateMs() const override { return lateMs; }
+
+    fw::VirtualClock virtualTime;
+    std::int64_t lateMs = 0;
+};
+
+TEST(PanelTimers, APeriodTheWindowThreadDidNotKeepIsNotJudged)
+{
+    // The window thread was held up for a second: the poll that was due meanwhile goes out with
+    // the watchdog's look, late. The laser could not answer a poll that was not sent, so that
+    // look holds; a silent laser is still dropped at the next look that came on time.
+    testing_support::PseudoTerminal pty;
+    ASSERT_TRUE(pty.isOpen());
+    qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
+    receiver::resetState();
+    fw::ScriptedMessageBoxes boxes;
+    LateTicksClock clock;
+    CTrelmoDlg dlg(clock, boxes);
+    std::vector<std::string> sent;
+    dlg.m_port.setSendObserver([&](std::string_view frame) { sent.emplace_back(frame); });
+    dlg.create();
+    qobject_cast<QAbstractButton*>(dlg.item(IDC_CONNECT))->click();
+    ASSERT_EQ(dlg.m_bPortOpen, 1);
+    clock.virtualTime.advance(protocol::kStartDelayMs);
+    dlg.m_bReplySeen = 0;
+
+    clock.lateMs = 1000;
+    clock.virtualTime.advance(protocol::kFastWatchdogMs); // a poll and the look, both late
+    clock.lateMs = 0;
+    EXPECT_EQ(dlg.m_bConnected, 1) << "the late look judged a period the window did not keep";
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 0);
+    clock.virtualTime.advance(protocol::kFastWatchdogMs); // on time, and the laser was silent
+    EXPECT_EQ(dlg.m_bConnected, 0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 1);
+    qunsetenv("TRELMO_COM1");
+}
+
+TEST(PanelTimers, PollAndWatchdogRunOnPreciseTimersWithTheDescribedPeriods)
+{
+    // The periods are the laser's contract: a coarse timer may tick 5 % early.
+    testing_support::PseudoTerminal pty;
+    ASSERT_TRUE(pty.isOpen());
+    qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
+    receiver::resetState();
+    fw::ScriptedMessageBoxes boxes;
+    fw::Clock& clock = fw::systemClock();
+    auto* timers = dynamic_cast<QObject*>(&clock);
+    ASSERT_NE(timers, nullptr);
+    CTrelmoDlg dlg(clock, boxes);
+    dlg.create();
+    qobject_cast<QAbstractButton*>(dlg.item(IDC_CONNECT))->click();
+    ASSERT_EQ(dlg.m_bPortOpen, 1);
+
+    const auto periodsOf = [&] {
+        std::multiset<std::pair<int, Qt::TimerType>> periods;
+        for (const QAbstractEventDispatcher::TimerInfo& timer :
+             QAbstractEventDispatcher::instance()->registeredTimers(timers))
+            periods.insert({timer.interval, timer.timerType});
+        return periods;
+    };
+    using Periods = std::multiset<std::pair<int, Qt::TimerType>>;
+    EXPECT_EQ(periodsOf(), (Periods{{protocol::kStartDelayMs, Qt::PreciseTimer}}));
+    dlg.OnTimer(protocol::TIMER_START);
+    EXPECT_EQ(periodsOf(), (Periods{{protocol::kFastPollMs, Qt::PreciseTimer},
+                                    {protocol::kFastWatchdogMs, Qt::PreciseTimer}}));
+    dlg.m_bUserCommand = 1;
+    dlg.onMessage(WM_SERIAL_CHAR, '$', dlg.m_nPort);
+    for (char c : std::string("27;10*"))
+        dlg.onMessage(WM_SERIAL_CHAR, static_cast<unsigned char>(c), dlg.m_nPort);
+    EXPECT_EQ(periodsOf(), (Periods{{protocol::kSlowPollMs, Qt::PreciseTimer},
+                                    {protocol::kSlowWatchdogMs, Qt::PreciseTimer}}));
+    dlg.OnConnect();
+    EXPECT_TRUE(periodsOf().empty());
+    qunsetenv("TRELMO_COM1");
 }
 
 TEST_F(LinkFixture, StateTransitionsOfOneConnection)
