@@ -17,11 +17,15 @@
 #include "serial/SerialPort.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +73,8 @@ public:
     void DisablePaGroup();
     void EnablePaGroup();
     void EnableAfterInit();
+    // Whether emission, switched on from the panel, holds this control disabled.
+    [[nodiscard]] bool IsLockedByEmission(int id) const;
 
     // Window chrome.
     void OnSysCommand(unsigned nID, std::intptr_t lParam);
@@ -78,6 +84,8 @@ public:
     bool PreTranslateMessage(int key);
     // F1 opens the about box: a desktop whose window manager shows no system menu reaches it so.
     void SetUpHelpKey();
+    // The system menu's keys with their entries ("Ctrl+T  Trend"), as the about box lists them.
+    [[nodiscard]] QStringList SystemMenuKeys() const;
     // A request from outside the window to end the program (a termination signal): the open
     // boxes are answered as Esc would (OK, Cancel), then the window closes.
     void CloseOnRequest();
@@ -165,6 +173,14 @@ public:
     void OnServiceRecordCommand(unsigned nID);
     // The entries' texts follow the language and the recording state.
     void RefreshServiceRecordItems();
+
+    // Whether the port list marks a device "no access"; tests stand in for the system's answer,
+    // which never refuses root.
+    void SetPortAccessCheck(std::function<bool(const std::string& device)> denied)
+    {
+        m_portDenied = std::move(denied);
+    }
+    [[nodiscard]] static bool PortDeniedToUser(const std::string& device);
 
     // Owned objects and icons. The port comes first, so that it is destroyed last: destroying it
     // stops its monitor thread and closes the line.
@@ -257,6 +273,8 @@ public:
     // Commands (by the control that sends them) given up after their failure box; their late
     // echoes are only shown (see CommandScheme.h).
     std::set<int> m_givenUpCommands;
+    // Check boxes (by id) as the laser last stated them: a refused click is put back to these.
+    std::map<int, int> m_laserCheckStates;
 
 protected:
     bool onInitDialog() override;
@@ -277,6 +295,7 @@ private:
     void SetUpPortSelector();
     void ConnectAtStartIfAsked();
     void RefreshPortList();
+    void ShowPortMarks(); // the "no access" marks in the language shown
     void SelectStartPort(QComboBox& combo);
     [[nodiscard]] ports::PortChoice CurrentPortChoice() const;
     [[nodiscard]] bool OpenChosenPort(const ports::PortChoice& choice);
@@ -295,6 +314,7 @@ private:
     ServiceRecordHooks* m_pServiceRecord = nullptr;
     protocol::StatusAssembler m_statusAssembler;
     std::vector<ports::PortItem> m_portItems;
+    std::function<bool(const std::string& device)> m_portDenied = PortDeniedToUser;
 
     fw::Clock& m_clock;
 };

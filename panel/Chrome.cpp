@@ -6,10 +6,13 @@
 #include "res/resource.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -20,6 +23,7 @@ void CTrelmoDlg::OnSysCommand(unsigned nID, std::intptr_t /*lParam*/)
     // Ids 16 to 31 all name the about item.
     if ((nID & 0xFFF0u) == ID_ABOUT_ITEM) {
         CAboutDlg about(messageBoxes(), this);
+        about.ListKeys(SystemMenuKeys());
         about.doModal();
         return;
     }
@@ -94,10 +98,28 @@ void CTrelmoDlg::done(int result)
 
 void CTrelmoDlg::SetUpHelpKey()
 {
+    if (systemMenuItem(ID_ABOUT_ITEM))
+        return; // the about item carries the key itself
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] {
         dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(ID_ABOUT_ITEM)});
     });
+}
+
+QStringList CTrelmoDlg::SystemMenuKeys() const
+{
+    // Read from the menu itself, so that every entry with a key is listed, also a later one.
+    QStringList keys;
+    if (!systemMenu())
+        return keys;
+    for (const QAction* action : systemMenu()->actions()) {
+        if (action->isSeparator() || action->shortcut().isEmpty())
+            continue;
+        QString text = action->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?=[^&])")));
+        keys << action->shortcut().toString(QKeySequence::NativeText) + QStringLiteral("  ") + text;
+    }
+    return keys;
 }
 
 const fw::Icon& CTrelmoDlg::OnQueryDragIcon() const

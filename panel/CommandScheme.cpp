@@ -82,6 +82,20 @@ void startAfresh(CTrelmoDlg& dlg, int commandId)
     dlg.m_givenUpCommands.erase(commandId);
 }
 
+void noteLaserCheck(CTrelmoDlg& dlg, int checkId)
+{
+    dlg.m_laserCheckStates[checkId] = dlg.checkState(checkId);
+}
+
+bool showLaserCheck(CTrelmoDlg& dlg, int checkId)
+{
+    const auto known = dlg.m_laserCheckStates.find(checkId);
+    if (known == dlg.m_laserCheckStates.end() || dlg.checkState(checkId) == known->second)
+        return false;
+    dlg.setCheckState(checkId, known->second);
+    return true;
+}
+
 void setOperatePrompt(CTrelmoDlg& dlg, const QString& text)
 {
     dlg.setItemText(IDC_OPERATE_PROMPT, text);

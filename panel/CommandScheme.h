@@ -47,6 +47,11 @@ void giveUpCommand(CTrelmoDlg& dlg, int commandId, std::string_view payload);
 // The operator sends the command anew (or the laser agreed): its echoes count again.
 void startAfresh(CTrelmoDlg& dlg, int commandId);
 
+// A check box as the laser last stated it (read out or confirmed): the state it shows now is
+// noted; after a refusal the box shows that state again (true when it had to change).
+void noteLaserCheck(CTrelmoDlg& dlg, int checkId);
+bool showLaserCheck(CTrelmoDlg& dlg, int checkId);
+
 // The operate and feedback prompt lines.
 void setOperatePrompt(CTrelmoDlg& dlg, const QString& text);
 void setFeedbackPrompt(CTrelmoDlg& dlg, const QString& text);

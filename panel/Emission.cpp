@@ -79,6 +79,26 @@ void showLaserSwitchState(CTrelmoDlg& dlg, int laserOn)
         dlg.EnableAfterEmission();
 }
 
+// The mode boxes and select-all as the laser last stated the mode.
+void noteLaserMode(CTrelmoDlg& dlg)
+{
+    for (const ModeBox& box : kEnableOrder)
+        noteLaserCheck(dlg, box.checkId);
+    noteLaserCheck(dlg, IDC_SELECT_ALL);
+}
+
+// After a refused mode the boxes show the laser's mode again, and each control that its box
+// enabled or disabled follows back, unless emission holds it disabled anyway.
+void showLaserMode(CTrelmoDlg& dlg)
+{
+    for (const ModeBox& box : kEnableOrder) {
+        if (showLaserCheck(dlg, box.checkId))
+            dlg.enableItem(box.controlledId,
+                           isChecked(dlg, box.checkId) && !dlg.IsLockedByEmission(box.controlledId));
+    }
+    showLaserCheck(dlg, IDC_SELECT_ALL);
+}
+
 const char* emissionFrame(const CTrelmoDlg& dlg)
 {
     return protocol::flagCommand(protocol::kCmdEmissionOn, protocol::kCmdEmissionOff, dlg.m_bLaserOn != 0);
@@ -139,16 +159,19 @@ void CTrelmoDlg::ShowControlMode(int mode)
     setCheckState(kPrrBox.checkId, boxes.prr ? 1 : 0);
     setCheckState(kEmissionBox.checkId, boxes.emission ? 1 : 0);
     enableByBoxes(*this);
+    noteLaserMode(*this);
 }
 
 void CTrelmoDlg::ConfirmControlMode(std::string_view payload)
 {
     if (isRefusal(payload)) {
+        showLaserMode(*this);
         reportRefusal(*this);
         return;
     }
     if (judgeEcho({payload, encodeControlMode(boxesShown(*this)), true, std::nullopt}) ==
         EchoVerdict::Matched) {
+        noteLaserMode(*this);
         startAfresh(*this, IDC_SAVE_MODE);
         setFeedbackPrompt(*this, payloadText(payload));
         resumeSlowPolling(*this);

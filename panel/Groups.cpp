@@ -2,6 +2,8 @@
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 
 namespace {
@@ -80,6 +82,12 @@ void CTrelmoDlg::EnableAfterEmission()
 {
     for (int id : kEmissionGroup)
         enableItem(id, true);
+}
+
+bool CTrelmoDlg::IsLockedByEmission(int id) const
+{
+    return m_bLaserOn != 0 &&
+           std::find(std::begin(kEmissionGroup), std::end(kEmissionGroup), id) != std::end(kEmissionGroup);
 }
 
 void CTrelmoDlg::DisablePaGroup()

@@ -43,7 +43,7 @@ bool CTrelmoDlg::OnInitDialog()
         const char* about = res::loadString(IDS_ABOUTBOX);
         if (about && *about) {
             appendSystemMenuSeparator();
-            appendSystemMenuItem(ID_ABOUT_ITEM, QString::fromUtf8(about));
+            appendSystemMenuItem(ID_ABOUT_ITEM, QString::fromUtf8(about), QKeySequence(Qt::Key_F1));
         }
     }
     SetUpHelpKey();

@@ -85,6 +85,8 @@ void CTrelmoDlg::ShowLanguage(int english)
     for (const panel::CaptionRow& row : panel::captionTable())
         setItemText(row.id, Text(row.text));
     RefreshAccessibleNames();
+    refreshSystemCommandTexts();
+    ShowPortMarks();
     RefreshServiceRecordItems();
     if (m_pServiceRecord)
         m_pServiceRecord->languageChanged(m_bEnglish != 0);

@@ -66,15 +66,19 @@ std::vector<PortItem> portItems(const std::vector<MachinePort>& found,
 }
 
 void markDeniedPorts(std::vector<PortItem>& items, const std::vector<std::string>& fixedDevices,
-                     const std::function<bool(const std::string& device)>& isDenied, const std::string& mark)
+                     const std::function<bool(const std::string& device)>& isDenied)
 {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string& device = !items[i].device.empty()
                                         ? items[i].device
                                         : (i < fixedDevices.size() ? fixedDevices[i] : items[i].device);
-        if (!device.empty() && isDenied(device))
-            items[i].text += mark;
+        items[i].denied = !device.empty() && isDenied(device);
     }
+}
+
+std::string shownText(const PortItem& item, const std::string& mark)
+{
+    return item.denied ? item.text + mark : item.text;
 }
 
 PortChoice choose(const std::vector<PortItem>& items, int selectedIndex, const std::string& editText)

@@ -23,8 +23,9 @@ struct MachinePort
 
 struct PortItem
 {
-    std::string text;   // shown in the list
-    std::string device; // empty for COM1 to COM4: the port object maps them itself
+    std::string text;    // shown in the list and, once chosen, in the edit field
+    std::string device;  // empty for COM1 to COM4: the port object maps them itself
+    bool denied = false; // this user may not open it: the list marks it, beside the text
 };
 
 // COM1 to COM4, then the machine's ports (USB adapters first, then by name), leaving out those
@@ -32,10 +33,14 @@ struct PortItem
 [[nodiscard]] std::vector<PortItem> portItems(const std::vector<MachinePort>& found,
                                               const std::vector<std::string>& fixedDevices);
 
-// Appends `mark` to the items whose device this user may not open (`isDenied`); COM1 to COM4 are
-// asked about the devices they open (`fixedDevices`, in their order).
+// Marks the items whose device this user may not open (`isDenied`); COM1 to COM4 are asked
+// about the devices they open (`fixedDevices`, in their order). The mark is never part of the
+// text, so that it never becomes part of a device name either.
 void markDeniedPorts(std::vector<PortItem>& items, const std::vector<std::string>& fixedDevices,
-                     const std::function<bool(const std::string& device)>& isDenied, const std::string& mark);
+                     const std::function<bool(const std::string& device)>& isDenied);
+
+// The item as the list shows it: its text, then `mark` (in the language shown) when denied.
+[[nodiscard]] std::string shownText(const PortItem& item, const std::string& mark);
 
 struct PortChoice
 {

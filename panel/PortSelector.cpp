@@ -9,9 +9,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -46,6 +49,31 @@ private:
     std::function<void()> m_refresh;
 };
 
+// Whether the list marks an entry; the mark itself is drawn beside the text, never in it.
+constexpr int kDeniedRole = Qt::UserRole + 1;
+
+// Draws a denied entry with the mark of the language shown after its text; the edit field
+// shows the text alone, so the port's name is never pushed out of the narrow selector.
+class PortMarkDelegate final : public QStyledItemDelegate
+{
+public:
+    PortMarkDelegate(QObject* parent, std::function<QString()> mark)
+        : QStyledItemDelegate(parent), m_mark(std::move(mark))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(kDeniedRole).toBool())
+            option->text += m_mark();
+    }
+
+private:
+    std::function<QString()> m_mark;
+};
+
 std::vector<ports::MachinePort> machinePorts()
 {
     std::vector<ports::MachinePort> found;
@@ -65,6 +93,11 @@ std::vector<std::string> fixedDevices()
 
 } // namespace
 
+bool CTrelmoDlg::PortDeniedToUser(const std::string& device)
+{
+    return serial::isDeniedToUser(serial::inspectDevice(device));
+}
+
 void CTrelmoDlg::SetUpPortSelector()
 {
     m_portItems = ports::portItems({}, {});
@@ -73,6 +106,8 @@ void CTrelmoDlg::SetUpPortSelector()
         return;
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setItemDelegate(new PortMarkDelegate(combo, [this] { return Text(res::Str::PortNoAccessMark); }));
+    connect(combo, &QComboBox::currentTextChanged, this, [this] { ShowPortMarks(); });
     new DropDownWatcher(combo, [this] { RefreshPortList(); });
     RefreshPortList();
     SelectStartPort(*combo);
@@ -103,17 +138,43 @@ void CTrelmoDlg::RefreshPortList()
 
     const std::vector<std::string> fixed = fixedDevices();
     m_portItems = ports::portItems(machinePorts(), fixed);
-    ports::markDeniedPorts(
-        m_portItems, fixed,
-        [](const std::string& device) { return serial::isDeniedToUser(serial::inspectDevice(device)); },
-        Text(res::Str::PortNoAccessMark).toStdString());
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    for (const ports::PortItem& item : m_portItems)
-        combo->addItem(QString::fromStdString(item.text));
-    // The choice stays what it was: the same entry, or the typed text.
-    const int again = typed ? -1 : combo->findText(text);
-    combo->setCurrentIndex(again);
-    if (again < 0)
-        combo->setEditText(text);
+    ports::markDeniedPorts(m_portItems, fixed, m_portDenied);
+    {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        for (const ports::PortItem& item : m_portItems)
+            combo->addItem(QString::fromStdString(item.text));
+        // The choice stays what it was: the same entry, or the typed text.
+        const int again = typed ? -1 : combo->findText(text);
+        combo->setCurrentIndex(again);
+        if (again < 0)
+            combo->setEditText(text);
+    }
+    ShowPortMarks();
+}
+
+void CTrelmoDlg::ShowPortMarks()
+{
+    auto* combo = qobject_cast<QComboBox*>(m_cbPort.widget());
+    if (!combo)
+        return;
+    const std::string mark = Text(res::Str::PortNoAccessMark).toStdString();
+    const int count = std::min(combo->count(), static_cast<int>(m_portItems.size()));
+    for (int i = 0; i < count; ++i) {
+        const ports::PortItem& item = m_portItems[static_cast<std::size_t>(i)];
+        const QString shown = QString::fromStdString(ports::shownText(item, mark));
+        combo->setItemData(i, item.denied, kDeniedRole);
+        combo->setItemData(i, shown, Qt::AccessibleTextRole);
+        combo->setItemData(i, item.denied ? shown : QVariant(), Qt::ToolTipRole);
+    }
+    // The box shows the chosen port's name alone; where that port is marked, its tooltip and
+    // description say so.
+    const int index = combo->currentIndex();
+    const bool chosenDenied = index >= 0 && index < count && combo->currentText() == combo->itemText(index) &&
+                              m_portItems[static_cast<std::size_t>(index)].denied;
+    const QString hint = chosenDenied ? combo->itemData(index, Qt::AccessibleTextRole).toString() : QString();
+    combo->setToolTip(hint);
+    combo->setAccessibleDescription(hint);
+    if (combo->lineEdit())
+        combo->lineEdit()->setAccessibleDescription(hint);
 }

@@ -2,6 +2,7 @@
 // by its code (the reply table) and then asks the next query of the chain that the reply belongs
 // to (the chain-step table), unless an operator command still awaits its confirmation.
 #include "panel/CTrelmoDlg.h"
+#include "panel/CommandScheme.h"
 #include "panel/ReceiverState.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
@@ -59,6 +60,13 @@ const fw::Icon& greenOrGray(const CTrelmoDlg& d, bool on)
     return on ? d.m_hIconGreen : d.m_hIconGray;
 }
 
+// A check box the laser reports: shown and noted as the laser's state.
+void showCheck(CTrelmoDlg& d, fw::Button& box, int id, bool on)
+{
+    box.setCheck(on ? 1 : 0);
+    commands::noteLaserCheck(d, id);
+}
+
 // What each reply action does on the panel. Members filled here reach their controls at the
 // end of the read-out, when the panel is refreshed from its members.
 const ConsumerRow kConsumers[] = {
@@ -86,7 +94,7 @@ const ConsumerRow kConsumers[] = {
     {A::SimmerMax, [](CTrelmoDlg& d, const Reply& r) { d.m_nSimmerMax = static_cast<unsigned>(r.number); }},
     {A::DefPrr, [](CTrelmoDlg& d, const Reply& r) { d.m_nDefPrr = static_cast<unsigned>(r.number); }},
     {A::DefPulse, [](CTrelmoDlg& d, const Reply& r) { d.m_nDefPulse = static_cast<unsigned>(r.number); }},
-    {A::ExtPrrCheck, [](CTrelmoDlg& d, const Reply& r) { d.m_chkExtPrr.setCheck(r.flag ? 1 : 0); }},
+    {A::ExtPrrCheck, [](CTrelmoDlg& d, const Reply& r) { showCheck(d, d.m_chkExtPrr, IDC_EXT_PRR, r.flag); }},
     {A::ControlMode, [](CTrelmoDlg& d, const Reply& r) { d.ShowControlMode(r.number); }},
     {A::PowerEcho, [](CTrelmoDlg& d, const Reply& r) { showFeedback(d, fromWire(r.text)); }},
     {A::ConfirmPrr, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPrr(r.text); }},
@@ -116,8 +124,8 @@ const ConsumerRow kConsumers[] = {
     {A::FanH, [](CTrelmoDlg& d, const Reply& r) { d.m_nFanH = static_cast<unsigned>(r.number); }},
     {A::ConfirmFanL, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmFanL(r.text); }},
     {A::ConfirmFanH, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmFanH(r.text); }},
-    {A::Pin9Check, [](CTrelmoDlg& d, const Reply& r) { d.m_chkPin9.setCheck(r.flag ? 1 : 0); }},
-    {A::Pin23Check, [](CTrelmoDlg& d, const Reply& r) { d.m_chkPin23.setCheck(r.flag ? 1 : 0); }},
+    {A::Pin9Check, [](CTrelmoDlg& d, const Reply& r) { showCheck(d, d.m_chkPin9, IDC_PIN9, r.flag); }},
+    {A::Pin23Check, [](CTrelmoDlg& d, const Reply& r) { showCheck(d, d.m_chkPin23, IDC_PIN23, r.flag); }},
     {A::ConfirmPin9, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPin9(r.text); }},
     {A::ConfirmPin23, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPin23(r.text); }},
     {A::SerialNumberEcho, [](CTrelmoDlg& d, const Reply& r) { showFeedback(d, fromWire(r.text)); }},

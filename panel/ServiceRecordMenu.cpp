@@ -10,8 +10,8 @@ void CTrelmoDlg::AppendServiceRecordItems()
     if (!m_pServiceRecord || !systemMenu())
         return;
     appendSystemMenuSeparator();
-    appendSystemMenuItem(ID_RECORD_ITEM, QString());
-    appendSystemMenuItem(ID_TREND_ITEM, QString());
+    appendSystemMenuItem(ID_RECORD_ITEM, QString(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    appendSystemMenuItem(ID_TREND_ITEM, QString(), QKeySequence(Qt::CTRL | Qt::Key_T));
     // Recording can also stop without the menu (a write that failed): the texts are brought up
     // to date whenever the menu opens.
     connect(systemMenu(), &QMenu::aboutToShow, this, [this] { RefreshServiceRecordItems(); });

@@ -126,12 +126,18 @@ void runConfirmation(CTrelmoDlg& dlg, const Confirmation& confirmation, std::str
     if (confirmation.variant == EchoVariant::SimmerBound)
         echo.acceptAbove = dlg.m_nPowSimH;
 
+    const bool checkBox = confirmation.compared == Compared::CheckState;
     switch (judgeEcho(echo)) {
     case EchoVerdict::Refused:
+        // The laser kept its state: the box shows it again.
+        if (checkBox)
+            showLaserCheck(dlg, confirmation.controlId);
         reportRefusal(dlg);
         return;
     case EchoVerdict::Matched:
     case EchoVerdict::TakenAboveBound:
+        if (checkBox)
+            noteLaserCheck(dlg, confirmation.controlId);
         startAfresh(dlg, confirmation.controlId);
         setFeedbackPrompt(dlg, payloadText(payload));
         resumeSlowPolling(dlg);

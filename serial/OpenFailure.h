@@ -4,6 +4,8 @@
 // opens the laser's line.
 #pragma once
 
+#include "serial/AccessAdvice.h"
+
 #include <string>
 
 namespace serial {
@@ -12,7 +14,7 @@ enum class OpenFailureReason
 {
     Unknown,          // none of the reasons below: the system's text says what happened
     NoSuchDevice,     // nothing by that name (an adapter not plugged in, a mistyped name)
-    PermissionDenied, // this user may not read and write it: join the group that owns it
+    PermissionDenied, // this user may not read and write it (what to do: AccessAdvice)
     InUse,            // another program holds it (its lock file, or an exclusive open)
     NotSerialPort,    // it exists but is no terminal (a file, a directory, /dev/null)
 };
@@ -33,15 +35,17 @@ struct DeviceFacts
     bool exists = false; // the name leads to something (symbolic links followed)
     bool isCharacterDevice = false;
     bool userMayOpen = false; // this user has read and write access
-    std::string ownerGroup;   // the owning group's name, or its number without a name
+    AccessFacts access;       // owner, group, mode and the user's groups
 };
 
 struct OpenFailure
 {
     OpenFailureReason reason = OpenFailureReason::Unknown;
     std::string device;
-    std::string group;      // PermissionDenied: the group to join
+    std::string group;      // PermissionDenied: the group to join or to log in again for
     std::string systemText; // the system's own words, kept for the Unknown case
+    AccessAdviceKind advice = AccessAdviceKind::JoinGroup; // PermissionDenied: what to do
+    MissingAccess missing = MissingAccess::ReadWrite;      // MissingAccess: what the user lacks
 };
 
 [[nodiscard]] DeviceFacts inspectDevice(const std::string& device);
@@ -59,7 +63,7 @@ struct OpenFailure
 [[nodiscard]] bool isDeniedToUser(const DeviceFacts& facts);
 
 // The reason and what to do about it, naming the device (and the group), in English or
-// Chinese (UTF-8).
+// Chinese (UTF-8). The panel and trelmo-cli show this same text.
 [[nodiscard]] std::string describeOpenFailure(const OpenFailure& failure, bool english);
 
 } // namespace serial

@@ -31,6 +31,12 @@ QString withoutMnemonic(const QString& text)
     return out;
 }
 
+// A button the mouse can reach: shown, in a shown window. A hidden one takes no action either.
+bool isReachable(const QAbstractButton* button)
+{
+    return button->isVisible();
+}
+
 class ClickingButton final : public QAccessibleWidget
 {
 public:
@@ -66,7 +72,7 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
-        if (widget()->isEnabled())
+        if (widget()->isEnabled() && isReachable(button()))
             names << (button()->isCheckable() ? toggleAction() : pressAction());
         return names + QAccessibleWidget::actionNames();
     }
@@ -74,7 +80,17 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction() || name == toggleAction()) {
-            button()->click(); // a disabled button ignores it, as it ignores the mouse
+            // The click runs from the event loop: a box it opens must not hold the screen
+            // reader's call for as long as the box is up. A button that is hidden by then, or
+            // disabled, ignores it, as it ignores the mouse.
+            QAbstractButton* clicked = button();
+            QMetaObject::invokeMethod(
+                clicked,
+                [clicked] {
+                    if (isReachable(clicked))
+                        clicked->click();
+                },
+                Qt::QueuedConnection);
             return;
         }
         QAccessibleWidget::doAction(name);

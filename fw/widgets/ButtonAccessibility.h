@@ -1,7 +1,8 @@
 // What assistive technology does to a button is a click. Qt's own accessibility action
 // "Toggle" flips a check box without a click (its click handler never runs), and "Press"
 // clicks only after an animation; here both are one real click, as the mouse gives, refused
-// by a disabled button as a click is.
+// by a disabled button as a click is. The click runs from the event loop, after the action has
+// returned, and a hidden button offers and takes none.
 #pragma once
 
 namespace fw {

@@ -2,8 +2,10 @@
 #include "fw/widgets/ButtonAccessibility.h"
 #include "fw/widgets/Controls.h"
 #include "fw/widgets/DataExchange.h"
+#include "fw/widgets/DialogAccessibility.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -21,12 +23,26 @@ namespace {
 constexpr const char* kValueFieldProperty = "fwValueField";
 constexpr const char* kValueUnitProperty = "fwValueUnit";
 
+// Assistive technology keeps what it read of a control and learns of a change only from an
+// event: a new description is announced (an unchanged one is not).
+void announceDescription(QWidget* widget, const QString& description)
+{
+    if (widget->accessibleDescription() == description)
+        return;
+    widget->setAccessibleDescription(description);
+    QAccessibleEvent changed(widget, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
 // What a value field tells assistive technology: its value with the unit, nothing while empty.
+// A value wider than its field is cut on the screen: its tooltip shows it whole.
 void describeValue(QLabel* label)
 {
     const QString unit = label->property(kValueUnitProperty).toString();
     const QString value = label->text();
-    label->setAccessibleDescription(value.isEmpty() || unit.isEmpty() ? value : value + u' ' + unit);
+    announceDescription(label, value.isEmpty() || unit.isEmpty() ? value : value + u' ' + unit);
+    const bool cut = label->fontMetrics().horizontalAdvance(value) > label->contentsRect().width();
+    label->setToolTip(cut ? value : QString());
 }
 
 } // namespace
@@ -35,6 +51,7 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, MessageBoxes& boxes, QWidge
     : QDialog(parent), m_template(dialogTemplate), m_boxes(boxes)
 {
     installButtonAccessibility();
+    installDialogAccessibility();
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (m_template.style & kSystemMenu)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -73,6 +90,7 @@ void Dialog::initialize()
         m_systemMenu = new QMenu(this);
         for (unsigned command : {kSysCommandMinimize, kSysCommandClose}) {
             QAction* action = m_systemMenu->addAction(systemCommandText(command));
+            action->setData(command);
             connect(action, &QAction::triggered, this, [this, command] {
                 dispatch(Event{EventKind::SysCommand, static_cast<int>(command)});
             });
@@ -233,25 +251,43 @@ BoxAnswer Dialog::messageBox(const QString& text, BoxButtons buttons, BoxIcon ic
     return m_boxes.show(request);
 }
 
-void Dialog::appendSystemMenuItem(unsigned commandId, const QString& text)
+void Dialog::appendSystemMenuItem(unsigned commandId, const QString& text, const QKeySequence& shortcut)
 {
     if (!m_systemMenu)
         return;
     QAction* action = m_systemMenu->addAction(text);
     action->setData(commandId);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action); // the window's key, not only the open menu's
+    }
     connect(action, &QAction::triggered, this, [this, commandId] {
         dispatch(Event{EventKind::SysCommand, static_cast<int>(commandId)});
     });
 }
 
-void Dialog::setSystemMenuItemText(unsigned commandId, const QString& text)
+QAction* Dialog::systemMenuItem(unsigned commandId) const
 {
     if (!m_systemMenu)
-        return;
+        return nullptr;
     for (QAction* action : m_systemMenu->actions()) {
         if (!action->isSeparator() && action->data().isValid() && action->data().toUInt() == commandId)
-            action->setText(text);
+            return action;
     }
+    return nullptr;
+}
+
+void Dialog::setSystemMenuItemText(unsigned commandId, const QString& text)
+{
+    if (QAction* action = systemMenuItem(commandId))
+        action->setText(text);
+}
+
+void Dialog::refreshSystemCommandTexts()
+{
+    for (unsigned command : {kSysCommandMinimize, kSysCommandClose})
+        setSystemMenuItemText(command, systemCommandText(command));
 }
 
 void Dialog::appendSystemMenuSeparator()
@@ -398,14 +434,14 @@ void Dialog::refreshIconDescriptions()
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         const int iconId = widgetIconId(it.value());
         if (iconId != 0)
-            it.value()->setAccessibleDescription(iconDescription(iconId));
+            announceDescription(it.value(), iconDescription(iconId));
     }
 }
 
 void noteIconChanged(QWidget* widget)
 {
     if (auto* dialog = qobject_cast<Dialog*>(widget->window()))
-        widget->setAccessibleDescription(dialog->iconDescription(widgetIconId(widget)));
+        announceDescription(widget, dialog->iconDescription(widgetIconId(widget)));
 }
 
 } // namespace fw

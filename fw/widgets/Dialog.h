@@ -11,10 +11,12 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QKeySequence>
 #include <QString>
 
 #include <cstdint>
 
+class QAction;
 class QMenu;
 
 namespace fw {
@@ -71,10 +73,16 @@ public:
     // The window's system menu (its own items are appended by the subclass); null when the
     // template has no system menu. Shown on a right click on the window's background.
     [[nodiscard]] QMenu* systemMenu() const { return m_systemMenu; }
-    void appendSystemMenuItem(unsigned commandId, const QString& text);
+    // An item with a `shortcut` runs from that key too, while the menu is closed: the menu is a
+    // popup that assistive technology does not list, so the keys are its reachable path.
+    void appendSystemMenuItem(unsigned commandId, const QString& text, const QKeySequence& shortcut = {});
+    // The item appended for `commandId`; null when there is none.
+    [[nodiscard]] QAction* systemMenuItem(unsigned commandId) const;
     void appendSystemMenuSeparator();
     // Renames the item of `commandId` appended above (does nothing when there is none).
     void setSystemMenuItemText(unsigned commandId, const QString& text);
+    // The standard items (minimise, close) read their texts again (systemCommandText).
+    void refreshSystemCommandTexts();
 
     void setWindowIcons(const Icon& icon);
     [[nodiscard]] const DialogTemplate& dialogTemplate() const { return m_template; }

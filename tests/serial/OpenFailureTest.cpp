@@ -14,9 +14,10 @@ using serial::DeviceFacts;
 using serial::OpenErrorKind;
 using serial::OpenFailureReason;
 
+// A terminal owned by root whose group may read and write it; the user is in no group.
 DeviceFacts terminal(bool userMayOpen, std::string group = "dialout")
 {
-    return DeviceFacts{true, true, true, userMayOpen, std::move(group)};
+    return DeviceFacts{true, true, true, userMayOpen, serial::AccessFacts{0660, false, 20, std::move(group)}};
 }
 
 struct ReasonCase
@@ -44,7 +45,7 @@ TEST_P(Reasons, FollowFromTheDeviceAndTheReport)
 }
 
 const DeviceFacts kMissing{true, false, false, false, {}};
-const DeviceFacts kFile{true, true, false, true, "users"};
+const DeviceFacts kFile{true, true, false, true, {0644, true, 100, "users"}};
 const DeviceFacts kWindows{false, true, true, true, {}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,8 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "dialout"},
         ReasonCase{"NotOursOtherGroup", OpenErrorKind::Permission, terminal(false, "uucp"),
                    OpenFailureReason::PermissionDenied, "uucp"},
+        // No group to name: no group is guessed.
         ReasonCase{"NotOursGroupUnknown", OpenErrorKind::Permission, terminal(false, ""),
-                   OpenFailureReason::PermissionDenied, "dialout"},
+                   OpenFailureReason::PermissionDenied, ""},
         ReasonCase{"HeldByAnother", OpenErrorKind::Permission, terminal(true), OpenFailureReason::InUse, ""},
         ReasonCase{"AFile", OpenErrorKind::Unsupported, kFile, OpenFailureReason::NotSerialPort, ""},
         ReasonCase{"ADeviceThatIsNoTerminal", OpenErrorKind::Unsupported, terminal(true),
@@ -78,7 +80,9 @@ TEST(DeviceFactsTest, TellWhatIsThereAndWhoMayOpenIt)
     EXPECT_TRUE(onFile.exists);
     EXPECT_FALSE(onFile.isCharacterDevice);
     EXPECT_TRUE(onFile.userMayOpen);
-    EXPECT_FALSE(onFile.ownerGroup.empty());
+    EXPECT_FALSE(onFile.access.group.empty());
+    EXPECT_TRUE(onFile.access.userIsOwner);
+    EXPECT_TRUE(onFile.access.groupInThisLogin); // a new file takes the creator's group
     EXPECT_FALSE(serial::isDeniedToUser(onFile));
     std::filesystem::remove(file);
 

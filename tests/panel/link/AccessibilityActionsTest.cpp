@@ -124,6 +124,7 @@ protected:
                                                      : clicked->rect().center();
             QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, at);
             performActions(m_reader.button(id));
+            QApplication::processEvents(); // the action's click runs from the event loop
             EXPECT_EQ(m_reader.sent, m_mouse.sent);
             EXPECT_EQ(m_reader.visibleState(), m_mouse.visibleState());
             if (!m_mouse.sent.empty())

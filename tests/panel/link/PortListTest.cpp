@@ -49,11 +49,16 @@ TEST(PortList, PortsThisUserMayNotOpenAreMarkedAndStayChoosable)
     const auto denied = [](const std::string& device) {
         return device == "/dev/ttyS1" || device == "/dev/ttyUSB0";
     };
-    ports::markDeniedPorts(items, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}, denied,
-                           " (no access)");
+    ports::markDeniedPorts(items, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}, denied);
+    std::vector<std::string> shown;
+    for (const auto& item : items)
+        shown.push_back(ports::shownText(item, " (no access)"));
     const std::vector<std::string> expected = {
         "COM1", "COM2 (no access)", "COM3", "COM4", "/dev/ttyACM0", "/dev/ttyUSB0 (USB adapter) (no access)"};
-    EXPECT_EQ(texts(items), expected);
+    EXPECT_EQ(shown, expected);
+    // The mark is beside the text, never in it: the edit field and the device never carry it.
+    EXPECT_EQ(items[1].text, "COM2");
+    EXPECT_EQ(items[5].text, "/dev/ttyUSB0 (USB adapter)");
     // A marked entry still opens its own device: the failed open then says why.
     EXPECT_EQ(ports::choose(items, 1, items[1].text).portNumber, 2);
     EXPECT_EQ(ports::choose(items, 5, items[5].text).device, "/dev/ttyUSB0");
