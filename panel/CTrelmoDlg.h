@@ -271,7 +271,8 @@ private:
     // Link (panel/Connect.cpp, panel/PortSelector.cpp).
     void SetUpPortSelector();
     void ConnectAtStartIfAsked();
-    void RefreshPortList();
+    // Lists the ports afresh; without the machine's ports (a quick list of COM1 to COM4) at start.
+    void RefreshPortList(bool withMachinePorts = true);
     void SelectStartPort(QComboBox& combo);
     [[nodiscard]] ports::PortChoice CurrentPortChoice() const;
     [[nodiscard]] bool OpenChosenPort(const ports::PortChoice& choice);
