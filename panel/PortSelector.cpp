@@ -3,8 +3,9 @@
 // Listing the machine's ports looks at every tty device the system has (well over a thousand
 // opens), so the start lists COM1 to COM4 only and the machine's ports follow once the window
 // is on the screen.
+#include "config/RememberedChoices.h"
+#include "config/Settings.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/RememberedChoices.h"
 #include "serial/OpenFailure.h"
 #include "serial/PortNames.h"
 
@@ -136,10 +137,10 @@ void CTrelmoDlg::SelectStartPort(QComboBox& combo)
 {
     std::vector<int> overridden;
     for (unsigned n = 1; n <= ports::kFixedPorts; ++n) {
-        if (!serial::comOverride(n).empty())
+        if (!config::comOverride(n).empty())
             overridden.push_back(static_cast<int>(n));
     }
-    const ports::StartSelection start = ports::startSelection(m_portItems, remembered::port(), overridden);
+    const ports::StartSelection start = ports::startSelection(m_portItems, config::port(), overridden);
     const QSignalBlocker quiet(&combo);
     combo.setCurrentIndex(start.index);
     if (start.index < 0)

@@ -1,11 +1,11 @@
 // When the port selector lists the machine's ports: not while the window is being set up (the
 // listing looks at every tty device and held up the start), but once the window has painted,
 // and again each time the list drops down.
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/PortList.h"
-#include "panel/RememberedChoices.h"
+#include "config/RememberedChoices.h"
 #include "res/resource.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ protected:
     {
         dlg.reset();
         ports::setMachinePortLister({});
-        ASSERT_TRUE(remembered::forget());
+        ASSERT_TRUE(config::forget());
     }
 
     [[nodiscard]] QComboBox* combo() const { return qobject_cast<QComboBox*>(dlg->item(IDC_PORT)); }
@@ -79,7 +79,7 @@ TEST_F(PortEnumeration, TheMachinesPortsAreListedOnceTheWindowHasPainted)
 
 TEST_F(PortEnumeration, ARememberedMachinePortBecomesItsEntryOnceListed)
 {
-    remembered::rememberPort("/dev/ttyUSB7");
+    config::rememberPort("/dev/ttyUSB7");
     dlg->create();
     // Before the listing, the remembered device stands in the edit field; it opens that device.
     EXPECT_EQ(combo()->currentIndex(), -1);
@@ -92,7 +92,7 @@ TEST_F(PortEnumeration, ARememberedMachinePortBecomesItsEntryOnceListed)
 
 TEST_F(PortEnumeration, AChoiceMadeBeforeTheListingIsKept)
 {
-    remembered::rememberPort("/dev/ttyUSB7");
+    config::rememberPort("/dev/ttyUSB7");
     dlg->create();
     combo()->setEditText(QStringLiteral("/dev/ttyS9"));
     untilListed();
