@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/QtOptions.h"
 
 #include <QCommandLineOption>
 
@@ -55,7 +56,8 @@ QCommandLineOption makeOption(const OptionRow& row)
 CommandLine::CommandLine()
 {
     m_parser.setApplicationDescription(
-        QStringLiteral("Control panel for a pulsed fiber laser on a serial line (57600 baud, 8N1)."));
+        QStringLiteral("Control panel for a pulsed fiber laser on a serial line (57600 baud, 8N1).\n"
+                       "Qt's standard options (-platform, -style, -display ...) are accepted too."));
     for (const OptionRow& row : optionRows())
         m_parser.addOption(makeOption(row));
 }
@@ -64,7 +66,12 @@ bool CommandLine::parse(const QStringList& arguments)
 {
     m_options = {};
     m_error.clear();
-    if (!m_parser.parse(arguments)) {
+    const QtOptionSplit split = setAsideQtOptions(arguments);
+    if (!split.error.isEmpty()) {
+        m_error = split.error;
+        return false;
+    }
+    if (!m_parser.parse(split.programArguments)) {
         m_error = m_parser.errorText();
         return false;
     }

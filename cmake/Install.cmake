@@ -19,13 +19,41 @@ endforeach()
 install(TARGETS ${trelmo_programs}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   BUNDLE DESTINATION .)
+# The trend window's module, in the package's own library folder (the panel loads it from there
+# when the window first opens; see trend/CMakeLists.txt).
+install(TARGETS trelmo-trend-window LIBRARY DESTINATION ${TRELMO_MODULE_DIR})
+
+# The compiler's version notes (.comment) are left out of the installed binaries, as a Debian
+# build strips them: they say nothing about the program and differ between build machines.
+if(CMAKE_OBJCOPY AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(installed_binaries "")
+  foreach(program IN LISTS trelmo_programs)
+    list(APPEND installed_binaries "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>")
+  endforeach()
+  list(APPEND installed_binaries "${TRELMO_MODULE_DIR}/$<TARGET_FILE_NAME:trelmo-trend-window>")
+  install(CODE "set(trelmo_objcopy \"${CMAKE_OBJCOPY}\")\nset(trelmo_binaries \"${installed_binaries}\")")
+  install(CODE [[
+    foreach(binary IN LISTS trelmo_binaries)
+      set(file "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${binary}")
+      execute_process(COMMAND "${trelmo_objcopy}" --remove-section=.comment "${file}" RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR "objcopy could not remove .comment from ${file}")
+      endif()
+    endforeach()
+  ]])
+endif()
 
 if(UNIX AND NOT APPLE)
   set(dist ${PROJECT_SOURCE_DIR}/dist)
   set(generated ${CMAKE_BINARY_DIR}/dist)
-  set(TRELMO_RELEASE_DATE "2026-12-13") # the date of PROJECT_VERSION: change both together
 
   install(FILES ${dist}/${TRELMO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # Every installed program is named in the metainfo, so that a software centre finds the
+  # package by any of them.
+  include(${PROJECT_SOURCE_DIR}/cmake/Changelog.cmake)
+  list(TRANSFORM trelmo_programs PREPEND "    <binary>" OUTPUT_VARIABLE provided)
+  list(TRANSFORM provided APPEND "</binary>")
+  list(JOIN provided "\n" TRELMO_PROVIDED_BINARIES)
   configure_file(${dist}/${TRELMO_APP_ID}.metainfo.xml.in ${generated}/${TRELMO_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${generated}/${TRELMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -69,13 +97,16 @@ if(UNIX AND NOT APPLE)
   add_custom_command(OUTPUT ${changelog}
     COMMAND ${GZIP} -9nc ${dist}/changelog > ${changelog}
     DEPENDS ${dist}/changelog VERBATIM)
-  list(APPEND compressed ${changelog})
+  set(readme ${generated}/README.md.gz)
+  add_custom_command(OUTPUT ${readme}
+    COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/README.md > ${readme}
+    DEPENDS ${PROJECT_SOURCE_DIR}/README.md VERBATIM)
+  list(APPEND compressed ${changelog} ${readme})
   add_custom_target(trelmo_install_files ALL DEPENDS ${icon_pngs} ${compressed})
 
-  # Debian's place for the licence is the package's copyright file.
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Debian's place for the licence is the package's copyright file, in the machine-readable form.
+  install(FILES ${dist}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${changelog} ${readme} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -3,7 +3,9 @@
 set(CPACK_PACKAGE_NAME "trelmo")
 set(CPACK_PACKAGE_VENDOR "The Trelmo developers")
 set(CPACK_PACKAGE_CONTACT "The Trelmo developers <developers@trelmo.org>")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+# The package's version is its changelog's newest entry (cmake/Changelog.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/Changelog.cmake)
+set(CPACK_PACKAGE_VERSION "${TRELMO_PACKAGE_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Trelmo connects to a pulsed fiber laser on a serial line (57600 baud, 8N1),

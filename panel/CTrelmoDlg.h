@@ -294,7 +294,8 @@ private:
     // Link (panel/Connect.cpp, panel/PortSelector.cpp).
     void SetUpPortSelector();
     void ConnectAtStartIfAsked();
-    void RefreshPortList();
+    // Lists the ports afresh; without the machine's ports (a quick list of COM1 to COM4) at start.
+    void RefreshPortList(bool withMachinePorts = true);
     void ShowPortMarks(); // the "no access" marks in the language shown
     void SelectStartPort(QComboBox& combo);
     [[nodiscard]] ports::PortChoice CurrentPortChoice() const;

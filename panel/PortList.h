@@ -21,6 +21,11 @@ struct MachinePort
     std::string manufacturer;
 };
 
+// Lists the machine's serial ports. The panel asks the system unless one is set here (tests
+// script the machine's ports and count the listings); an empty one restores the system's.
+using MachinePortLister = std::function<std::vector<MachinePort>()>;
+void setMachinePortLister(MachinePortLister lister);
+
 struct PortItem
 {
     std::string text;    // shown in the list and, once chosen, in the edit field

@@ -1,5 +1,8 @@
 // The port selector: COM1 to COM4, then the machine's serial ports, listed afresh each time the
 // list drops down; its edit field takes a typed device name. It starts on the remembered port.
+// Listing the machine's ports looks at every tty device the system has (well over a thousand
+// opens), so the start lists COM1 to COM4 only and the machine's ports follow once the window
+// is on the screen.
 #include "config/RememberedChoices.h"
 #include "config/Settings.h"
 #include "panel/CTrelmoDlg.h"
@@ -13,6 +16,7 @@
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -74,13 +78,52 @@ private:
     std::function<QString()> m_mark;
 };
 
-std::vector<ports::MachinePort> machinePorts()
+// Runs `task` once, from the event loop, after the window first painted itself: by then the
+// window is on the screen and the task delays nothing the operator waits for.
+class AfterFirstPaint final : public QObject
+{
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> task) : QObject(window), m_task(std::move(task))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_task();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_task;
+};
+
+std::vector<ports::MachinePort> systemPorts()
 {
     std::vector<ports::MachinePort> found;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         found.push_back({info.systemLocation().toStdString(), info.description().toStdString(),
                          info.manufacturer().toStdString()});
     return found;
+}
+
+ports::MachinePortLister& machinePortLister()
+{
+    static ports::MachinePortLister lister;
+    return lister;
+}
+
+std::vector<ports::MachinePort> machinePorts()
+{
+    const ports::MachinePortLister& lister = machinePortLister();
+    return lister ? lister() : systemPorts();
 }
 
 std::vector<std::string> fixedDevices()
@@ -98,6 +141,11 @@ bool CTrelmoDlg::PortDeniedToUser(const std::string& device)
     return serial::isDeniedToUser(serial::inspectDevice(device));
 }
 
+void ports::setMachinePortLister(MachinePortLister lister)
+{
+    machinePortLister() = std::move(lister);
+}
+
 void CTrelmoDlg::SetUpPortSelector()
 {
     m_portItems = ports::portItems({}, {});
@@ -109,8 +157,15 @@ void CTrelmoDlg::SetUpPortSelector()
     combo->setItemDelegate(new PortMarkDelegate(combo, [this] { return Text(res::Str::PortNoAccessMark); }));
     connect(combo, &QComboBox::currentTextChanged, this, [this] { ShowPortMarks(); });
     new DropDownWatcher(combo, [this] { RefreshPortList(); });
-    RefreshPortList();
+    RefreshPortList(false);
     SelectStartPort(*combo);
+    new AfterFirstPaint(this, [this, combo, startText = combo->currentText()] {
+        RefreshPortList();
+        // A remembered device that was shown as typed text becomes its list entry, unless the
+        // operator has chosen meanwhile.
+        if (combo->currentIndex() < 0 && combo->currentText() == startText)
+            SelectStartPort(*combo);
+    });
 }
 
 void CTrelmoDlg::SelectStartPort(QComboBox& combo)
@@ -127,7 +182,7 @@ void CTrelmoDlg::SelectStartPort(QComboBox& combo)
         combo.setEditText(QString::fromStdString(start.editText));
 }
 
-void CTrelmoDlg::RefreshPortList()
+void CTrelmoDlg::RefreshPortList(bool withMachinePorts)
 {
     auto* combo = qobject_cast<QComboBox*>(m_cbPort.widget());
     if (!combo)
@@ -137,7 +192,8 @@ void CTrelmoDlg::RefreshPortList()
     const bool typed = index < 0 || combo->itemText(index) != text;
 
     const std::vector<std::string> fixed = fixedDevices();
-    m_portItems = ports::portItems(machinePorts(), fixed);
+    m_portItems =
+        ports::portItems(withMachinePorts ? machinePorts() : std::vector<ports::MachinePort>{}, fixed);
     ports::markDeniedPorts(m_portItems, fixed, m_portDenied);
     {
         const QSignalBlocker quiet(combo);

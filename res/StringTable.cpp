@@ -147,6 +147,7 @@ constexpr StringRow kRows[] = {
     {Str::RecordWriteFailed, "写入记录文件 %1 失败：%2。记录已停止。",
      "Writing the recording file %1 failed: %2. Recording has stopped."},
     {Str::TrendTitle, "Trelmo 趋势", "Trelmo trend"},
+    {Str::TrendCannotOpen, "无法打开趋势窗口：%1", "The trend window cannot be opened: %1"},
     {Str::TrendSpanLabel, "时间范围：", "Time span:"},
     {Str::TrendSpan1, "最近 1 分钟", "Last minute"},
     {Str::TrendSpan10, "最近 10 分钟", "Last 10 minutes"},

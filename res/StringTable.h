@@ -149,6 +149,7 @@ enum class Str : int
     RecordOtherHeader, // %1: the file
     RecordWriteFailed, // %1: the file, %2: the system's reason
     TrendTitle,
+    TrendCannotOpen, // %1: why (the trend window module did not load)
     TrendSpanLabel,
     TrendSpan1,
     TrendSpan10,

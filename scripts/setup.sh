@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk
-  xvfb xauth x11-apps x11-utils xdotool imagemagick
+  xvfb xauth x11-apps x11-utils xdotool imagemagick libxcb1-dev
   libmosquitto-dev mosquitto mosquitto-clients openssl
   qt6-translations-l10n
   ccache clang-format clang-tidy

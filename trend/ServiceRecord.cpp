@@ -1,7 +1,7 @@
 #include "trend/ServiceRecord.h"
 
 #include "trend/LocalText.h"
-#include "trend/TrendWindow.h"
+#include "trend/TrendWindowLoader.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -31,7 +31,8 @@ std::filesystem::path toPath(const QString& path)
 } // namespace
 
 ServiceRecord::ServiceRecord(QWidget* window, fw::MessageBoxes& boxes)
-    : m_window(window), m_boxes(boxes), m_chooseFile(chooseWithDialog)
+    : m_window(window), m_boxes(boxes), m_chooseFile(chooseWithDialog),
+      m_makeTrendView(trendModuleFactory(installedTrendModule()))
 {
 }
 
@@ -71,23 +72,28 @@ QString ServiceRecord::recordingPath() const
     return QString::fromStdU16String(m_recorder.path().u16string());
 }
 
-TrendWindow* ServiceRecord::trendWindow() const
+QWidget* ServiceRecord::trendWindow() const
 {
     return m_trendWindow;
+}
+
+TrendView* ServiceRecord::openTrendView() const
+{
+    return m_trendWindow ? m_trendView : nullptr;
 }
 
 void ServiceRecord::linkStarted()
 {
     m_history.clear();
-    if (m_trendWindow)
-        m_trendWindow->redraw();
+    if (TrendView* view = openTrendView())
+        view->redraw();
 }
 
 void ServiceRecord::statusSampled(const protocol::StatusSample& sample)
 {
     m_history.add(sample);
-    if (m_trendWindow)
-        m_trendWindow->historyChanged();
+    if (TrendView* view = openTrendView())
+        view->historyChanged();
     if (!m_recorder.isOpen() || m_recorder.write(sample))
         return;
     // The sample arrives while the panel handles a received byte: the box waits until that
@@ -107,8 +113,8 @@ void ServiceRecord::laserInfoRead(const protocol::LaserInfo& /*info*/)
 void ServiceRecord::languageChanged(bool english)
 {
     m_english = english;
-    if (m_trendWindow)
-        m_trendWindow->setEnglish(english);
+    if (TrendView* view = openTrendView())
+        view->setEnglish(english);
 }
 
 void ServiceRecord::toggleRecording()
@@ -127,9 +133,15 @@ void ServiceRecord::showTrend()
 {
     if (!m_trendWindow) {
         // A child window of the panel: usable while the panel runs modally, closed with it.
-        m_trendWindow = new TrendWindow(m_history, m_window);
+        QString error;
+        m_trendView = m_makeTrendView(m_history, m_window, error);
+        if (!m_trendView) {
+            warn(text(res::Str::TrendCannotOpen).arg(error));
+            return;
+        }
+        m_trendWindow = m_trendView->widget();
         m_trendWindow->setAttribute(Qt::WA_DeleteOnClose);
-        m_trendWindow->setEnglish(m_english);
+        m_trendView->setEnglish(m_english);
     }
     m_trendWindow->show();
     m_trendWindow->raise();

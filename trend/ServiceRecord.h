@@ -9,6 +9,7 @@
 #include "record/StatusRecorder.h"
 #include "record/TrendHistory.h"
 #include "res/StringTable.h"
+#include "trend/TrendView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,8 +20,6 @@
 class QWidget;
 
 namespace trend {
-
-class TrendWindow;
 
 class ServiceRecord : public QObject, public ServiceRecordHooks
 {
@@ -41,7 +40,10 @@ public:
     [[nodiscard]] QString recordingPath() const;
 
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
-    [[nodiscard]] TrendWindow* trendWindow() const;
+    // Where trend windows come from; by default the trend window module at its installed place.
+    void setTrendViewFactory(TrendViewFactory factory) { m_makeTrendView = std::move(factory); }
+    // The trend window while it is open, else nullptr.
+    [[nodiscard]] QWidget* trendWindow() const;
     [[nodiscard]] const record::TrendHistory& history() const { return m_history; }
 
     // ServiceRecordHooks
@@ -62,7 +64,11 @@ private:
     FileChooser m_chooseFile;
     record::StatusRecorder m_recorder;
     record::TrendHistory m_history;
-    QPointer<TrendWindow> m_trendWindow;
+    [[nodiscard]] TrendView* openTrendView() const;
+
+    TrendViewFactory m_makeTrendView;
+    QPointer<QWidget> m_trendWindow;
+    TrendView* m_trendView = nullptr; // the same window, valid while m_trendWindow is
     bool m_english = false;
 };
 

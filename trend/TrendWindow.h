@@ -6,6 +6,7 @@
 
 #include "record/TrendHistory.h"
 #include "trend/TrendCharts.h"
+#include "trend/TrendView.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -21,7 +22,7 @@ namespace trend {
 
 inline constexpr int kSpanMinutes[] = {1, 10, 60};
 
-class TrendWindow : public QWidget
+class TrendWindow : public QWidget, public TrendView
 {
     Q_OBJECT
 
@@ -31,11 +32,13 @@ public:
 
     TrendWindow(const record::TrendHistory& history, QWidget* parent = nullptr);
 
+    // TrendView
+    [[nodiscard]] QWidget* widget() override { return this; }
     // A new sample is in the history: redraws soon (at once if the last redraw is old enough).
-    void historyChanged();
+    void historyChanged() override;
     // Redraws now from the history.
-    void redraw();
-    void setEnglish(bool english);
+    void redraw() override;
+    void setEnglish(bool english) override;
     void setSpan(std::chrono::minutes span);
 
     [[nodiscard]] std::chrono::minutes span() const { return m_span; }
@@ -59,5 +62,14 @@ private:
     bool m_english = false;
     std::uint64_t m_changesListed = ~std::uint64_t{0};
 };
+
+// Trend windows made by the program itself, for tests and benches that link the window rather
+// than load its module.
+inline TrendViewFactory linkedTrendWindows()
+{
+    return [](const record::TrendHistory& history, QWidget* parent, QString& /*error*/) -> TrendView* {
+        return new TrendWindow(history, parent);
+    };
+}
 
 } // namespace trend

@@ -3,7 +3,11 @@
 #include "app/CommandLine.h"
 #include "res/Version.h"
 #include "support/ProgramRun.h"
+#ifndef _WIN32
+#include "support/PseudoTerminal.h"
+#endif
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +81,44 @@ TEST(CommandLine, RecordingAndTrendAtStart)
     }
 }
 
+TEST(CommandLine, QtsOwnOptionsAreLeftToQt)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool parses;
+        bool trend;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {{"-platform", "offscreen"}, true, false, ""},
+        {{"-platform", "offscreen", "-style", "Fusion", "--trend"}, true, true, ""},
+        {{"--platform", "xcb", "-style=Fusion"}, true, false, ""},
+        {{"-display", ":1", "-reverse", "-qwindowtitle", "Laser 2", "-qwindowgeometry", "800x600+0+0"},
+         true,
+         false,
+         ""},
+        {{"-stylesheet=panel.qss", "-qmljsdebugger=port:1234", "-platformtheme", "gtk3"}, true, false, ""},
+        {{"--trend", "-platform"}, false, false, "'-platform' needs a value"},
+        {{"-style"}, false, false, "'-style' needs a value"},
+        {{"-platform", "offscreen", "-x"}, false, false, "x"},
+        {{"-platform", "offscreen", "COM2"}, false, false, "COM2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        app::CommandLine commandLine;
+        ASSERT_EQ(commandLine.parse(QStringList{QStringLiteral("trelmo")} + c.arguments), c.parses)
+            << commandLine.errorText().toStdString();
+        if (!c.parses) {
+            EXPECT_TRUE(commandLine.errorText().contains(QLatin1String(c.errorPart)))
+                << commandLine.errorText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(commandLine.options().trend, c.trend);
+        EXPECT_FALSE(commandLine.options().help);
+    }
+}
+
 TEST(CommandLine, ParsingAgainStartsFromNothing)
 {
     app::CommandLine commandLine;
@@ -103,10 +145,49 @@ TEST(CommandLine, ProgramAnswersWithoutADisplay)
     for (const char* word : {"Usage:", "--help", "--version", "--reset-settings"})
         EXPECT_TRUE(help.out.contains(QLatin1String(word))) << word << "\n" << help.out.toStdString();
 
+    // Qt's own options, before or after the program's.
+    const ProgramRun withQtOptions =
+        runTrelmo({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"),
+                   QStringLiteral("Fusion"), QStringLiteral("--version")});
+    EXPECT_EQ(withQtOptions.exitCode, 0) << withQtOptions.err.toStdString();
+    EXPECT_EQ(withQtOptions.out.trimmed(), QStringLiteral("Trelmo " TRELMO_VERSION));
+    const ProgramRun qtOptionWithoutValue = runTrelmo({QStringLiteral("-platform")});
+    EXPECT_EQ(qtOptionWithoutValue.exitCode, 2);
+    EXPECT_TRUE(qtOptionWithoutValue.err.contains(QLatin1String("'-platform' needs a value")))
+        << qtOptionWithoutValue.err.toStdString();
+
     const ProgramRun wrong = runTrelmo({QStringLiteral("--frobnicate")});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.err.contains(QLatin1String("frobnicate"))) << wrong.err.toStdString();
     EXPECT_TRUE(wrong.err.contains(QLatin1String("--help"))) << wrong.err.toStdString();
 }
+
+#ifndef _WIN32 // pseudo-terminals
+// Qt's options reach Qt: the platform given only on the command line runs the panel, which
+// connects at start to a line this test holds.
+TEST(CommandLine, ThePanelRunsOnThePlatformAndStyleGivenAsQtOptions)
+{
+    testing_support::PseudoTerminal pty;
+    QTemporaryDir settings;
+    ASSERT_TRUE(pty.isOpen());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("TRELMO_COM1"), QString::fromStdString(pty.path()));
+    env.insert(QStringLiteral("TRELMO_CONNECT_AT_START"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TRELMO_PROGRAM), {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                                   QStringLiteral("-style"), QStringLiteral("Fusion")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const bool connected = pty.waitForReceived(1, std::chrono::seconds(30));
+    program.terminate();
+    program.waitForFinished(10000);
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(connected) << "the panel did not come up: " << err.toStdString();
+    EXPECT_FALSE(err.contains(QLatin1String("style"))) << err.toStdString();
+}
+#endif
 
 } // namespace

@@ -43,6 +43,7 @@ int measureCpu(int seconds, bool trend, const char* recordPath)
     fw::ScriptedMessageBoxes boxes;
     CTrelmoDlg panel(fw::systemClock(), boxes);
     trend::ServiceRecord record(&panel, boxes);
+    record.setTrendViewFactory(trend::linkedTrendWindows());
     panel.SetServiceRecord(&record);
     panel.create();
     if (recordPath && !record.startRecording(QString::fromLocal8Bit(recordPath)))

@@ -42,6 +42,7 @@ protected:
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
+        record->setTrendViewFactory(trend::linkedTrendWindows());
         record->setFileChooser([this](QWidget*, const QString& title, const QString&) {
             chooserTitles.append(title);
             return chosenPath;
@@ -211,7 +212,7 @@ TEST_F(ServiceRecordPanel, TrendWindowOpensBesideThePanelWithWhatCameSinceTheCon
     statusChain(10);
     statusChain(20, "100000");
     pick(ID_TREND_ITEM);
-    trend::TrendWindow* window = record->trendWindow();
+    auto* window = qobject_cast<trend::TrendWindow*>(record->trendWindow());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());

@@ -1,0 +1,33 @@
+# The package's versions come from its changelog (dist/changelog, newest first): the package
+# version is the newest entry's, and the AppStream metainfo lists every entry as a release. The
+# programs' own version (PROJECT_VERSION, their version block) stays as it is; a package release
+# that changes what a user gets adds an entry, or a line to the newest one.
+set(trelmo_changelog ${PROJECT_SOURCE_DIR}/dist/changelog)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${trelmo_changelog})
+file(STRINGS ${trelmo_changelog} trelmo_changelog_lines REGEX "^(trelmo \\(| -- )")
+
+set(TRELMO_PACKAGE_VERSION "")
+set(TRELMO_RELEASES "")
+set(trelmo_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(version "")
+foreach(line IN LISTS trelmo_changelog_lines)
+  if(line MATCHES "^trelmo \\(([^)]+)\\)")
+    set(version ${CMAKE_MATCH_1})
+    if(NOT TRELMO_PACKAGE_VERSION)
+      set(TRELMO_PACKAGE_VERSION ${version})
+    endif()
+  elseif(version AND line MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    list(FIND trelmo_months ${CMAKE_MATCH_2} month)
+    math(EXPR month "${month} + 1")
+    string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
+    string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
+    string(APPEND TRELMO_RELEASES "    <release version=\"${version}\" date=\"${year}-${month}-${day}\"/>\n")
+    set(version "")
+  endif()
+endforeach()
+if(NOT TRELMO_PACKAGE_VERSION OR NOT TRELMO_RELEASES)
+  message(FATAL_ERROR "dist/changelog: no entry read")
+endif()
+string(STRIP "${TRELMO_RELEASES}" TRELMO_RELEASES)
