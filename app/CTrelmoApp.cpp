@@ -1,5 +1,5 @@
 #include "app/CTrelmoApp.h"
-#include "fw/TerminationSignals.h"
+#include "fw/core/TerminationSignals.h"
 #include "panel/CTrelmoDlg.h"
 #include "trend/ServiceRecord.h"
 
