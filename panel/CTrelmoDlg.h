@@ -10,6 +10,7 @@
 #include "fw/MessageBoxes.h"
 #include "fw/MessageTarget.h"
 #include "panel/CommandWatch.h"
+#include "panel/FleetHooks.h"
 #include "panel/PortList.h"
 #include "panel/ServiceRecordHooks.h"
 #include "protocol/StatusAssembler.h"
@@ -163,6 +164,9 @@ public:
     // The entries' texts follow the language and the recording state.
     void RefreshServiceRecordItems();
 
+    // Fleet window: set before the window is created; the panel then offers its system-menu entry.
+    void SetFleet(FleetHooks* hooks) { m_pFleet = hooks; }
+
     // Owned objects and icons. The port comes first, so that it is destroyed last: destroying it
     // stops its monitor thread and closes the line.
     CSerialPort m_port;
@@ -284,6 +288,11 @@ private:
 
     int m_bReleasing = 0; // the port is being released: ticks and clicks must not re-enter
     ServiceRecordHooks* m_pServiceRecord = nullptr;
+
+    // Fleet window (panel/Fleet.cpp).
+    void AppendFleetItem();
+    void ShowFleetInLanguage();
+    FleetHooks* m_pFleet = nullptr;
     protocol::StatusAssembler m_statusAssembler;
     std::vector<ports::PortItem> m_portItems;
 
