@@ -1,6 +1,6 @@
 #include "app/CTrelmoApp.h"
 #include "app/FleetLauncher.h"
-#include "fw/TerminationSignals.h"
+#include "fw/core/TerminationSignals.h"
 #include "panel/CTrelmoDlg.h"
 #include "trend/ServiceRecord.h"
 

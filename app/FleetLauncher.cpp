@@ -1,7 +1,6 @@
 #include "app/FleetLauncher.h"
 
 #include "fleet/view/FleetTrends.h"
-#include "res/StringTable.h"
 
 #include <QUrl>
 

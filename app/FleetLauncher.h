@@ -4,8 +4,8 @@
 #pragma once
 
 #include "fleet/view/FleetWindow.h"
-#include "fw/Clock.h"
-#include "fw/MessageBoxes.h"
+#include "fw/core/Clock.h"
+#include "fw/core/MessageBoxes.h"
 #include "panel/FleetHooks.h"
 
 #include <QObject>

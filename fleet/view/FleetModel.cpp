@@ -1,6 +1,6 @@
 #include "fleet/view/FleetModel.h"
 
-#include "fw/Icon.h"
+#include "fw/widgets/Icon.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 

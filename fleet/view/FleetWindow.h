@@ -5,7 +5,7 @@
 
 #include "fleet/view/FleetModel.h"
 #include "fleet/view/FleetSubscriber.h"
-#include "fw/Clock.h"
+#include "fw/core/Clock.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 //     fleet_bench [--lasers 500] [--rate 2] [--seconds 20]
 //     fleet_bench --publish PORT LASERS RATE SECONDS   (the publisher; started by the bench)
 #include "fleet/view/FleetWindow.h"
-#include "fw/SystemClock.h"
+#include "fw/core/SystemClock.h"
 
 #include "ProcessFigures.h"
 #include "fleet/view/BrokerProcess.h"

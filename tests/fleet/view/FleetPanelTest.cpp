@@ -2,8 +2,8 @@
 // the panel's language switch, and a broker URL that cannot be used is said in a box.
 #include "app/FleetLauncher.h"
 
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "res/resource.h"

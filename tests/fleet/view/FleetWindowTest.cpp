@@ -4,7 +4,7 @@
 // down or goes away is shown, not waited for. Redraws run on a virtual clock.
 #include "fleet/view/FleetWindow.h"
 #include "fleet/view/FleetTrends.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/VirtualClock.h"
 #include "support/WaitFor.h"
 #include "trend/TrendWindow.h"
 
