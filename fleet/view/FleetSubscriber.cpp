@@ -40,7 +40,6 @@ FleetSubscriber::FleetSubscriber(FleetBroker settings, QObject* parent)
     m_client = mosquitto_new(nullptr, true, this);
     if (!m_client)
         return;
-    mosquitto_threaded_set(m_client, true);
     mosquitto_connect_callback_set(m_client, &FleetSubscriber::onConnect);
     mosquitto_disconnect_callback_set(m_client, &FleetSubscriber::onDisconnect);
     mosquitto_subscribe_callback_set(m_client, &FleetSubscriber::onSubscribe);

@@ -101,6 +101,10 @@ FleetWindow::FleetWindow(FleetBroker settings, fw::Clock& clock, QWidget* parent
 FleetWindow::~FleetWindow()
 {
     m_clock.killAllTimers(this);
+    // Children (the table, the trend windows opened from it and what opens them) read the model
+    // and the histories: they go while both still exist, the newest first.
+    while (!children().isEmpty())
+        delete children().constLast();
 }
 
 void FleetWindow::start()

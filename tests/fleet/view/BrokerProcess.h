@@ -39,7 +39,10 @@ public:
                        .toUtf8());
         file.write(m_extraConfig.isEmpty() ? "allow_anonymous true\n" : m_extraConfig.toUtf8());
         file.close();
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Not the test's own output: a broker left behind by a crashed test must not keep the
+        // test runner waiting for the end of that output.
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), config});
         if (!m_process.waitForStarted(5000))
             return fail(QStringLiteral("mosquitto does not start: %1").arg(m_process.errorString()));

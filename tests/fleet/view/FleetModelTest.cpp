@@ -108,7 +108,7 @@ TEST_F(FleetModelTest, ARedrawAnnouncesOnlyTheRowsThatChanged)
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     const std::uint64_t before = model.rowsAnnounced();
     apply({status("B", 5), status("D", 6)});
-    redrawAt(1000);
+    redrawAt(900); // every age still "0 s ago"
     EXPECT_EQ(model.rowsAnnounced() - before, 2u);
     ASSERT_EQ(changed.count(), 2); // B and D are not neighbours: two runs of one row
     for (const QList<QVariant>& signal : changed) {
@@ -117,9 +117,12 @@ TEST_F(FleetModelTest, ARedrawAnnouncesOnlyTheRowsThatChanged)
         EXPECT_EQ(topLeft.row(), bottomRight.row());
         EXPECT_TRUE(model.serialAt(topLeft.row()) == "B" || model.serialAt(topLeft.row()) == "D");
     }
-    // Nothing new, ages unchanged (still "0 s"): nothing announced.
-    redrawAt(1400);
+    // Nothing new, ages unchanged: nothing announced.
+    redrawAt(990);
     EXPECT_EQ(model.rowsAnnounced() - before, 2u);
+    // A second later every age reads "1 s ago": each row is announced once more.
+    redrawAt(1990);
+    EXPECT_EQ(model.rowsAnnounced() - before, 6u);
 }
 
 TEST_F(FleetModelTest, OfflineOrSilentLasersAreGreyed)

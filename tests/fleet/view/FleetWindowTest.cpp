@@ -151,9 +151,9 @@ TEST_F(FleetWindowTest, ThreeLasersShowTheirValuesAndLamps)
 TEST_F(FleetWindowTest, SilentLaserGreysAfterFiveSecondsAndItsAgeCounts)
 {
     publishStatus("LSR2026A0001", {37, 200, 20, 31.5, 27});
-    redraw();
+    redraw(); // the status came at 0, shown at 500 ms
     EXPECT_EQ(lamp("LSR2026A0001", FleetModel::OnlineColumn), Lamp::Green);
-    clock.advance(5000);
+    clock.advance(4500);
     EXPECT_FALSE(window->model().isGreyed(0)); // 5 s: not yet
     EXPECT_EQ(text("LSR2026A0001", FleetModel::AgeColumn), "5 s ago");
     redraw();
