@@ -1,4 +1,5 @@
 #include "app/CTrelmoApp.h"
+#include "app/FleetLauncher.h"
 #include "fw/core/TerminationSignals.h"
 #include "panel/CTrelmoDlg.h"
 #include "trend/ServiceRecord.h"
@@ -13,6 +14,8 @@ bool CTrelmoApp::InitInstance()
         CTrelmoDlg dlg;
         trend::ServiceRecord record(&dlg, dlg.messageBoxes());
         dlg.SetServiceRecord(&record);
+        app::FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock());
+        dlg.SetFleet(&fleet);
         // Once the panel runs, so that a box about the recording file has its window.
         QTimer::singleShot(0, &record, [this, &record] {
             if (!m_strRecordPath.isEmpty())
@@ -20,11 +23,14 @@ bool CTrelmoApp::InitInstance()
             if (m_bShowTrend)
                 record.showTrend();
         });
+        if (m_bShowFleet)
+            QTimer::singleShot(0, &fleet, [&fleet] { fleet.showFleet(); });
         // SIGTERM, SIGINT and SIGHUP close the panel as its close box does: a connected panel
         // disconnects first (emission off, port and lock released).
         const fw::TerminationSignals closeOnSignal([&dlg](int) { dlg.CloseOnRequest(); });
         dlg.doModal(); // the end code is not examined
         dlg.SetServiceRecord(nullptr);
+        dlg.SetFleet(nullptr);
     }
     return false;
 }

@@ -15,6 +15,9 @@ public:
     // and open the trend window beside the panel.
     QString m_strRecordPath;
     bool m_bShowTrend = false;
+    // Asked for on the command line: open the fleet window reading this broker (empty: the default).
+    bool m_bShowFleet = false;
+    QString m_strFleetUrl;
 };
 
 extern CTrelmoApp theApp;

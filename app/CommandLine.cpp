@@ -39,6 +39,11 @@ const std::vector<OptionRow>& optionRows()
         {{QStringLiteral("trend")},
          "Open the trend window (power, pulse width, PRR, temperatures, alarms) beside the panel.",
          &StartOptions::trend},
+        {{QStringLiteral("fleet")},
+         "Open the fleet window beside the panel: every laser that publishes to the MQTT broker at URL "
+         "(mqtt://host[:port] or mqtts://host[:port]; mqtt://localhost when none is given), read-only. "
+         "The URL follows the option as an argument of its own.",
+         &StartOptions::fleet},
     };
     return rows;
 }
@@ -55,6 +60,8 @@ QCommandLineOption makeOption(const OptionRow& row)
 
 CommandLine::CommandLine()
 {
+    m_parser.addPositionalArgument(QStringLiteral("URL"), QStringLiteral("The broker of --fleet."),
+                                   QStringLiteral("[URL]"));
     m_parser.setApplicationDescription(
         QStringLiteral("Control panel for a pulsed fiber laser on a serial line (57600 baud, 8N1).\n"
                        "Qt's standard options (-platform, -style, -display ...) are accepted too."));
@@ -75,8 +82,13 @@ bool CommandLine::parse(const QStringList& arguments)
         m_error = m_parser.errorText();
         return false;
     }
-    if (const QStringList extra = m_parser.positionalArguments(); !extra.isEmpty()) {
+    // The one argument the program takes is the fleet window's broker, after --fleet.
+    QStringList extra = m_parser.positionalArguments();
+    if (m_parser.isSet(QStringLiteral("fleet")) && !extra.isEmpty())
+        m_options.fleetUrl = extra.takeFirst();
+    if (!extra.isEmpty()) {
         m_error = QStringLiteral("Unexpected argument '%1'.").arg(extra.constFirst());
+        m_options = {};
         return false;
     }
     for (const OptionRow& row : optionRows()) {

@@ -18,6 +18,8 @@ struct StartOptions
     bool resetSettings = false;
     QString recordPath; // --record FILE: record the status from the start
     bool trend = false; // --trend: open the trend window beside the panel
+    bool fleet = false; // --fleet [URL]: open the fleet window beside the panel
+    QString fleetUrl;   // the broker the fleet window reads; empty for the default
 };
 
 class CommandLine

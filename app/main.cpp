@@ -73,6 +73,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(fw::loadIcon(IDR_MAINFRAME).icon);
     theApp.m_strRecordPath = start.recordPath;
     theApp.m_bShowTrend = start.trend;
+    theApp.m_bShowFleet = start.fleet;
+    theApp.m_strFleetUrl = start.fleetUrl;
     theApp.InitInstance();
     return 0;
 }

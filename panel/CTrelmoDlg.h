@@ -10,6 +10,7 @@
 #include "fw/widgets/Controls.h"
 #include "fw/widgets/Dialog.h"
 #include "panel/CommandWatch.h"
+#include "panel/FleetHooks.h"
 #include "panel/PortList.h"
 #include "panel/ServiceRecordHooks.h"
 #include "protocol/StatusAssembler.h"
@@ -181,6 +182,8 @@ public:
         m_portDenied = std::move(denied);
     }
     [[nodiscard]] static bool PortDeniedToUser(const std::string& device);
+    // Fleet window: set before the window is created; the panel then offers its system-menu entry.
+    void SetFleet(FleetHooks* hooks) { m_pFleet = hooks; }
 
     // Owned objects and icons. The port comes first, so that it is destroyed last: destroying it
     // stops its monitor thread and closes the line.
@@ -313,6 +316,11 @@ private:
     std::uint64_t m_nBytesAtLastLook = 0;
     int m_bWindowHeldUp = 0; // a poll tick came late since the watchdog's last look
     ServiceRecordHooks* m_pServiceRecord = nullptr;
+
+    // Fleet window (panel/Fleet.cpp).
+    void AppendFleetItem();
+    void ShowFleetInLanguage();
+    FleetHooks* m_pFleet = nullptr;
     protocol::StatusAssembler m_statusAssembler;
     std::vector<ports::PortItem> m_portItems;
     std::function<bool(const std::string& device)> m_portDenied = PortDeniedToUser;

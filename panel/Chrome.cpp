@@ -31,6 +31,10 @@ void CTrelmoDlg::OnSysCommand(unsigned nID, std::intptr_t /*lParam*/)
         OnServiceRecordCommand(nID);
         return;
     }
+    if (nID == ID_FLEET_ITEM && m_pFleet) {
+        m_pFleet->showFleet();
+        return;
+    }
     defaultHandling(fw::Event{fw::EventKind::SysCommand, static_cast<int>(nID)});
 }
 

@@ -90,6 +90,7 @@ void CTrelmoDlg::ShowLanguage(int english)
     RefreshServiceRecordItems();
     if (m_pServiceRecord)
         m_pServiceRecord->languageChanged(m_bEnglish != 0);
+    ShowFleetInLanguage();
     ShowBoxButtonsInLanguage();
 }
 

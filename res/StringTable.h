@@ -182,6 +182,32 @@ enum class Str : int
     TrendNoReadings,
     TrendListSeparator,
 
+    // The fleet window: every laser that publishes to the broker, one row each.
+    FleetItem,
+    FleetTitle,
+    FleetOnline,
+    FleetSerial,
+    FleetAge,
+    FleetAgeSeconds, // %1: whole seconds
+    FleetAgeMinutes, // %1: whole minutes
+    FleetNoStatus,
+    FleetA11yOnline,  // %1: the serial number
+    FleetA11yOffline, // %1: the serial number
+    FleetA11ySilent,  // %1: the serial number
+    FleetA11yPower,   // %1: the serial number, %2: the reading
+    FleetA11yPulseWidth,
+    FleetA11yPrr,
+    FleetA11yBoardTemp,
+    FleetA11yPumpTemp,
+    FleetA11yAlarm,      // %1: the serial number, %2: the alarm (raised)
+    FleetA11yAlarmClear, // the same, the alarm clear
+    FleetA11yAge,        // %1: the serial number, %2: the age
+    FleetConnecting,     // %1: the broker
+    FleetConnected,      // %1: the broker, %2: the number of lasers
+    FleetRetrying,       // %1: the broker, %2: the reason
+    FleetDropped,        // %1: the number of messages
+    FleetTableName,
+
     // The mark of a listed port that this user may not open.
     PortNoAccessMark,
 

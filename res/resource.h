@@ -21,6 +21,8 @@ inline constexpr unsigned ID_ABOUT_ITEM = 0x0010;
 // System-menu commands of the service record: start or stop the status recording, open the trend.
 inline constexpr unsigned ID_RECORD_ITEM = 0x0100;
 inline constexpr unsigned ID_TREND_ITEM = 0x0110;
+// System-menu command that opens the fleet window.
+inline constexpr unsigned ID_FLEET_ITEM = 0x0120;
 
 // Labels that the program never addresses.
 inline constexpr int IDC_STATIC = -1;

@@ -119,6 +119,37 @@ TEST(CommandLine, QtsOwnOptionsAreLeftToQt)
     }
 }
 
+TEST(CommandLine, FleetWindowWithItsBroker)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool parses;
+        bool fleet;
+        const char* url;
+    };
+    const Case cases[] = {
+        {{"--fleet"}, true, true, ""},
+        {{"--fleet", "mqtt://broker.plant:1884"}, true, true, "mqtt://broker.plant:1884"},
+        {{"mqtt://broker.plant", "--fleet"}, true, true, "mqtt://broker.plant"},
+        {{"--trend", "--fleet", "mqtts://b"}, true, true, "mqtts://b"},
+        {{"mqtt://broker.plant"}, false, false, ""}, // a URL without --fleet
+        {{"--fleet", "mqtt://a", "mqtt://b"}, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        app::CommandLine commandLine;
+        ASSERT_EQ(commandLine.parse(QStringList{QStringLiteral("trelmo")} + c.arguments), c.parses);
+        if (!c.parses) {
+            EXPECT_TRUE(commandLine.errorText().contains(QLatin1String("mqtt://")))
+                << commandLine.errorText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(commandLine.options().fleet, c.fleet);
+        EXPECT_EQ(commandLine.options().fleetUrl, QString::fromUtf8(c.url));
+    }
+}
+
 TEST(CommandLine, ParsingAgainStartsFromNothing)
 {
     app::CommandLine commandLine;

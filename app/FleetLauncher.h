@@ -1,0 +1,44 @@
+// Opens the fleet window for the panel: from its system-menu entry or from --fleet at start. One
+// fleet window at most, a window of its own beside the panel, reading the broker given on the
+// command line (mqtt://localhost when none was).
+#pragma once
+
+#include "fleet/view/FleetWindow.h"
+#include "fw/core/Clock.h"
+#include "fw/core/MessageBoxes.h"
+#include "panel/FleetHooks.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace app {
+
+class FleetLauncher : public QObject, public FleetHooks
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kDefaultUrl = "mqtt://localhost";
+
+    FleetLauncher(QWidget* panel, fw::MessageBoxes& boxes, QString url, fw::Clock& clock);
+    ~FleetLauncher() override;
+
+    // FleetHooks
+    void showFleet() override;
+    void languageChanged(bool english) override;
+
+    [[nodiscard]] fleet::FleetWindow* window() const { return m_window; }
+
+private:
+    QWidget* m_panel;
+    fw::MessageBoxes& m_boxes;
+    QString m_url;
+    fw::Clock& m_clock;
+    QPointer<fleet::FleetWindow> m_window;
+    bool m_english = false;
+};
+
+} // namespace app

@@ -1,0 +1,51 @@
+// What the fleet window reads from the broker: the topic of a message (whose laser, which kind)
+// and its payload (a status sample, an alarm change, online or offline). Messages come from the
+// network, so anything malformed is refused rather than guessed at.
+#pragma once
+
+#include "protocol/StatusSample.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fleet {
+
+enum class FleetTopicKind
+{
+    Status,
+    Info,
+    State,
+    Alarm,
+};
+
+struct FleetTopic
+{
+    std::string serial;
+    FleetTopicKind kind = FleetTopicKind::Status;
+};
+
+// The longest serial number the window accepts; a laser's own is far shorter.
+inline constexpr std::size_t kMaxSerialLength = 64;
+
+// "<prefix><serial>/<kind>", the serial made only of [A-Za-z0-9_-] as publishers write it.
+[[nodiscard]] std::optional<FleetTopic> parseFleetTopic(std::string_view prefix, std::string_view topic);
+
+// A status message: the readings as numbers or null, the DB25 value, MO, PA and six alarm
+// flags, and the time of the sample (ISO 8601 with its offset). Without a readable time the
+// sample is refused: the trend window places samples by it.
+[[nodiscard]] std::optional<protocol::StatusSample> parseStatusMessage(std::string_view json);
+
+struct AlarmEvent
+{
+    int alarm = 0; // 0..5, in the order of the alarm lamps
+    bool raised = false;
+};
+
+// An alarm message: "alarm" counts from 1 to 6 on the wire.
+[[nodiscard]] std::optional<AlarmEvent> parseAlarmMessage(std::string_view json);
+
+// A state message: true for "online", false for "offline".
+[[nodiscard]] std::optional<bool> parseStateMessage(std::string_view payload);
+
+} // namespace fleet

@@ -1,0 +1,392 @@
+#include "fleet/view/FleetModel.h"
+
+#include "fw/widgets/Icon.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <utility>
+
+namespace fleet {
+
+namespace {
+
+using res::Str;
+
+constexpr Str kAlarmNames[protocol::kAlarmCount] = {Str::AlarmPumpTemp, Str::AlarmBoardTemp,
+                                                    Str::AlarmPreLow,   Str::AlarmSeedTec,
+                                                    Str::AlarmNoPulse,  Str::AlarmVoltage};
+
+struct ReadingColumn
+{
+    std::optional<double> protocol::StatusSample::*reading;
+    Str header;
+    Str name; // "%1, power %2 %"
+};
+
+// The reading columns, PowerColumn to PumpTempColumn in order.
+constexpr ReadingColumn kReadings[] = {
+    {&protocol::StatusSample::power, Str::TrendPower, Str::FleetA11yPower},
+    {&protocol::StatusSample::pulseWidth, Str::TrendPulseWidth, Str::FleetA11yPulseWidth},
+    {&protocol::StatusSample::prr, Str::TrendPrr, Str::FleetA11yPrr},
+    {&protocol::StatusSample::boardTemp, Str::TrendBoardTemp, Str::FleetA11yBoardTemp},
+    {&protocol::StatusSample::pumpTemp, Str::TrendPumpTemp, Str::FleetA11yPumpTemp},
+};
+
+const ReadingColumn* readingColumn(int column)
+{
+    const int i = column - FleetModel::PowerColumn;
+    if (i < 0 || i >= static_cast<int>(std::size(kReadings)))
+        return nullptr;
+    return &kReadings[i];
+}
+
+int alarmOf(int column)
+{
+    const int i = column - FleetModel::FirstAlarmColumn;
+    return i >= 0 && i < protocol::kAlarmCount ? i : -1;
+}
+
+// Up to two decimals, without trailing zeros: "37", "20.5", "-3.25".
+QString readingText(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+const QIcon& lampIcon(int id)
+{
+    // Loaded on first use, once a GUI application exists.
+    static const QIcon red = fw::loadIcon(IDI_RED).icon;
+    static const QIcon grey = fw::loadIcon(IDI_GRAY).icon;
+    static const QIcon green = fw::loadIcon(IDI_GREEN).icon;
+    return id == IDI_RED ? red : id == IDI_GREEN ? green : grey;
+}
+
+} // namespace
+
+struct FleetModel::Laser
+{
+    explicit Laser(std::string serialNumber)
+        : serial(std::move(serialNumber)), serialText(QString::fromStdString(serial)),
+          history(kHistorySamples, kHistoryChanges)
+    {
+    }
+
+    [[nodiscard]] bool alarmed() const
+    {
+        return std::any_of(alarms.begin(), alarms.end(), [](bool on) { return on; });
+    }
+
+    std::string serial;
+    QString serialText;
+    bool online = false;
+    std::optional<protocol::StatusSample> last;
+    std::array<bool, protocol::kAlarmCount> alarms{};
+    std::int64_t lastStatusMs = -1; // on the window's clock; -1 before the first status
+    record::TrendHistory history;
+
+    bool changed = true; // since the last redraw
+    bool historyGrew = false;
+    // What the view shows, as of the last redraw.
+    bool shownAlarmed = false;
+    bool shownGreyed = true;
+    QString shownAge;
+};
+
+FleetModel::FleetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+FleetModel::~FleetModel() = default;
+
+void FleetModel::apply(std::vector<FleetUpdate>& updates, std::int64_t nowMs)
+{
+    for (FleetUpdate& update : updates) {
+        Laser*& known = m_bySerial[update.serial];
+        if (!known) {
+            m_arrived.push_back(std::make_unique<Laser>(update.serial));
+            known = m_arrived.back().get();
+        }
+        Laser& laser = *known;
+        switch (update.kind) {
+        case FleetUpdate::Kind::Status:
+            // Only a live link publishes status: the laser is online whatever state came before.
+            laser.online = true;
+            laser.alarms = update.sample.alarms;
+            laser.lastStatusMs = nowMs;
+            laser.history.add(update.sample);
+            laser.historyGrew = true;
+            if (m_keepShownTimes)
+                m_pendingTimes.push_back(update.sample.time);
+            laser.last = std::move(update.sample);
+            break;
+        case FleetUpdate::Kind::Online:
+        case FleetUpdate::Kind::Offline:
+            laser.online = update.kind == FleetUpdate::Kind::Online;
+            break;
+        case FleetUpdate::Kind::Alarm:
+            laser.alarms[static_cast<std::size_t>(update.alarm.alarm)] = update.alarm.raised;
+            break;
+        }
+        laser.changed = true;
+    }
+}
+
+void FleetModel::redraw(std::int64_t nowMs)
+{
+    insertNewLasers();
+    std::vector<Laser*> moving;
+    for (const std::unique_ptr<Laser>& laser : m_rows)
+        if (laser->alarmed() != laser->shownAlarmed)
+            moving.push_back(laser.get());
+    for (Laser* laser : moving)
+        moveIfAlarmChanged(*laser);
+    // Announce runs of changed rows, so that the view repaints those and no others.
+    int firstChanged = -1;
+    const auto announce = [this, &firstChanged](int endRow) {
+        if (firstChanged < 0)
+            return;
+        emit dataChanged(index(firstChanged, 0), index(endRow - 1, ColumnCount - 1));
+        m_rowsAnnounced += static_cast<std::uint64_t>(endRow - firstChanged);
+        firstChanged = -1;
+    };
+    const int rows = static_cast<int>(m_rows.size());
+    for (int row = 0; row < rows; ++row) {
+        Laser& laser = *m_rows[static_cast<std::size_t>(row)];
+        const bool greyed = !laser.online || laser.lastStatusMs < 0 || nowMs - laser.lastStatusMs > kSilentMs;
+        QString age = ageText(laser, nowMs);
+        const bool changed = laser.changed || greyed != laser.shownGreyed || age != laser.shownAge;
+        laser.changed = false;
+        laser.shownGreyed = greyed;
+        laser.shownAge = std::move(age);
+        if (changed && firstChanged < 0)
+            firstChanged = row;
+        else if (!changed)
+            announce(row);
+        if (laser.historyGrew && m_historyListener) {
+            laser.historyGrew = false;
+            m_historyListener(laser.serialText);
+        }
+    }
+    announce(rows);
+    m_shownTimes.insert(m_shownTimes.end(), m_pendingTimes.begin(), m_pendingTimes.end());
+    m_pendingTimes.clear();
+}
+
+void FleetModel::insertNewLasers()
+{
+    for (std::unique_ptr<Laser>& laser : m_arrived) {
+        laser->shownAlarmed = laser->alarmed();
+        const int row = sortedPosition(*laser);
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.insert(m_rows.begin() + row, std::move(laser));
+        endInsertRows();
+    }
+    m_arrived.clear();
+}
+
+void FleetModel::moveIfAlarmChanged(Laser& laser)
+{
+    const int from = indexOf(laser);
+    laser.shownAlarmed = laser.alarmed();
+    // Its place among the others, counted without it.
+    std::unique_ptr<Laser> taken = std::move(m_rows[static_cast<std::size_t>(from)]);
+    m_rows.erase(m_rows.begin() + from);
+    const int to = sortedPosition(laser);
+    m_rows.insert(m_rows.begin() + from, std::move(taken));
+    if (to == from)
+        return;
+    // The view counts the destination before the row leaves its place.
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    taken = std::move(m_rows[static_cast<std::size_t>(from)]);
+    m_rows.erase(m_rows.begin() + from);
+    m_rows.insert(m_rows.begin() + to, std::move(taken));
+    endMoveRows();
+}
+
+int FleetModel::indexOf(const Laser& laser) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].get() == &laser)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int FleetModel::sortedPosition(const Laser& laser) const
+{
+    // Raised alarms first, then by serial number.
+    const auto before = [](const std::unique_ptr<Laser>& a, const Laser& b) {
+        if (a->shownAlarmed != b.shownAlarmed)
+            return a->shownAlarmed;
+        return a->serial < b.serial;
+    };
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), laser, before);
+    return static_cast<int>(at - m_rows.begin());
+}
+
+QString FleetModel::ageText(const Laser& laser, std::int64_t nowMs) const
+{
+    if (laser.lastStatusMs < 0)
+        return text(static_cast<int>(Str::FleetNoStatus));
+    const std::int64_t seconds = std::max<std::int64_t>(0, (nowMs - laser.lastStatusMs) / 1000);
+    if (seconds < 120)
+        return text(static_cast<int>(Str::FleetAgeSeconds)).arg(seconds);
+    return text(static_cast<int>(Str::FleetAgeMinutes)).arg(seconds / 60);
+}
+
+void FleetModel::setEnglish(bool english)
+{
+    if (english == m_english)
+        return;
+    m_english = english;
+    for (const std::unique_ptr<Laser>& laser : m_rows)
+        laser->shownAge.clear(); // ages are words of the language: the next redraw writes them anew
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+int FleetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int FleetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FleetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Laser& laser = *m_rows[static_cast<std::size_t>(index.row())];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(laser, column);
+    case Qt::DecorationRole:
+        return cellLamp(laser, column);
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+        return cellName(laser, column);
+    case Qt::ForegroundRole:
+        if (laser.shownGreyed)
+            return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (readingColumn(column))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant FleetModel::cellText(const Laser& laser, int column) const
+{
+    if (column == SerialColumn)
+        return laser.serialText;
+    if (column == AgeColumn)
+        return laser.shownAge;
+    if (const ReadingColumn* reading = readingColumn(column)) {
+        if (!laser.last || !(*laser.last.*reading->reading))
+            return QStringLiteral("–");
+        return readingText(*(*laser.last.*reading->reading));
+    }
+    return {};
+}
+
+QVariant FleetModel::cellLamp(const Laser& laser, int column) const
+{
+    if (column == OnlineColumn)
+        return lampIcon(laser.shownGreyed ? IDI_GRAY : IDI_GREEN);
+    if (const int alarm = alarmOf(column); alarm >= 0)
+        return lampIcon(laser.alarms[static_cast<std::size_t>(alarm)] ? IDI_RED : IDI_GRAY);
+    return {};
+}
+
+QVariant FleetModel::cellName(const Laser& laser, int column) const
+{
+    const QString& serial = laser.serialText;
+    if (column == OnlineColumn) {
+        const Str state = !laser.online       ? Str::FleetA11yOffline
+                          : laser.shownGreyed ? Str::FleetA11ySilent
+                                              : Str::FleetA11yOnline;
+        return text(static_cast<int>(state)).arg(serial);
+    }
+    if (column == SerialColumn)
+        return serial;
+    if (column == AgeColumn)
+        return text(static_cast<int>(Str::FleetA11yAge)).arg(serial, laser.shownAge);
+    if (const ReadingColumn* reading = readingColumn(column))
+        return text(static_cast<int>(reading->name)).arg(serial, cellText(laser, column).toString());
+    if (const int alarm = alarmOf(column); alarm >= 0) {
+        const Str state =
+            laser.alarms[static_cast<std::size_t>(alarm)] ? Str::FleetA11yAlarm : Str::FleetA11yAlarmClear;
+        return text(static_cast<int>(state)).arg(serial, text(static_cast<int>(kAlarmNames[alarm])));
+    }
+    return {};
+}
+
+QVariant FleetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    if (section == OnlineColumn)
+        return text(static_cast<int>(Str::FleetOnline));
+    if (section == SerialColumn)
+        return text(static_cast<int>(Str::FleetSerial));
+    if (section == AgeColumn)
+        return text(static_cast<int>(Str::FleetAge));
+    if (const ReadingColumn* reading = readingColumn(section))
+        return text(static_cast<int>(reading->header));
+    if (const int alarm = alarmOf(section); alarm >= 0)
+        return text(static_cast<int>(kAlarmNames[alarm]));
+    return {};
+}
+
+QString FleetModel::serialAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return m_rows[static_cast<std::size_t>(row)]->serialText;
+}
+
+int FleetModel::rowOf(const QString& serial) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i]->serialText == serial)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool FleetModel::isGreyed(int row) const
+{
+    return row >= 0 && row < rowCount() && m_rows[static_cast<std::size_t>(row)]->shownGreyed;
+}
+
+const record::TrendHistory* FleetModel::history(const QString& serial) const
+{
+    const auto found = m_bySerial.find(serial.toStdString());
+    return found == m_bySerial.end() ? nullptr : &found->second->history;
+}
+
+std::vector<protocol::SampleClock::time_point> FleetModel::takeShownSampleTimes()
+{
+    return std::exchange(m_shownTimes, {});
+}
+
+QString FleetModel::text(int id) const
+{
+    return QString::fromUtf8(res::text(static_cast<Str>(id), m_english));
+}
+
+} // namespace fleet

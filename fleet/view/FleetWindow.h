@@ -1,0 +1,56 @@
+// The fleet window: one table row per laser that publishes to the broker, read-only by design
+// (nothing here sends anything to a laser). The subscription delivers messages as they come;
+// the table is redrawn on a timer, at most twice a second, whatever the message rate.
+#pragma once
+
+#include "fleet/view/FleetModel.h"
+#include "fleet/view/FleetSubscriber.h"
+#include "fw/core/Clock.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+
+namespace fleet {
+
+class FleetWindow : public QWidget, private fw::TimerClient
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kRedrawMs = 500;
+
+    FleetWindow(FleetBroker settings, fw::Clock& clock, QWidget* parent = nullptr);
+    ~FleetWindow() override;
+
+    // Connects to the broker; the window shows the state of the connection from then on.
+    void start();
+    void setEnglish(bool english);
+
+    [[nodiscard]] FleetModel& model() { return m_model; }
+    [[nodiscard]] FleetSubscriber& subscriber() { return m_subscriber; }
+    [[nodiscard]] QTableView* table() const { return m_table; }
+    [[nodiscard]] QLabel* stateLine() const { return m_stateLine; }
+    [[nodiscard]] bool english() const { return m_english; }
+
+signals:
+    // The operator asked for a laser's trend (double click, or Enter on its row).
+    void trendRequested(const QString& serial);
+    void languageChanged(bool english);
+
+private:
+    void onTimer(int id) override;
+    void showState();
+    void sizeColumns();
+    [[nodiscard]] QString brokerName() const;
+
+    fw::Clock& m_clock;
+    FleetSubscriber m_subscriber;
+    FleetModel m_model;
+    QLabel* m_stateLine = nullptr;
+    QTableView* m_table = nullptr;
+    bool m_english = false;
+};
+
+} // namespace fleet

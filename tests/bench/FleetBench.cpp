@@ -1,0 +1,195 @@
+// The fleet window under a plant's load: a local mosquitto broker, one publisher process sending
+// the status of N lasers at R Hz each, and the fleet window open in this process. Prints the
+// window process's CPU share and resident memory, the time from a status leaving the publisher to
+// the table being painted with it (p50, p99), and the messages that never reached the table.
+//
+//     fleet_bench [--lasers 500] [--rate 2] [--seconds 20]
+//     fleet_bench --publish PORT LASERS RATE SECONDS   (the publisher; started by the bench)
+#include "fleet/view/FleetWindow.h"
+#include "fw/core/SystemClock.h"
+
+#include "ProcessFigures.h"
+#include "fleet/view/BrokerProcess.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <QTableView>
+
+#include <mosquitto.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+std::string statusJson(Clock::time_point time, int laser, long tick)
+{
+    const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
+    char json[400];
+    std::snprintf(json, sizeof json,
+                  "{\"time\":\"%s\",\"power\":%d,\"pulse_width\":200,\"prr\":%ld,\"board_temp\":31.5,"
+                  "\"pump_temp\":27.25,\"db25\":0,\"mo\":false,\"pa\":false,"
+                  "\"alarms\":[false,%s,false,false,false,false]}",
+                  qPrintable(stamp.toOffsetFromUtc(stamp.offsetFromUtc()).toString(Qt::ISODateWithMs)),
+                  laser % 100, 20 + tick % 5, laser % 50 == 0 ? "true" : "false");
+    return json;
+}
+
+// The publisher: every laser's status once per period, spread over the period; prints the
+// number of messages handed to the broker.
+int publish(int port, int lasers, double rate, int seconds)
+{
+    mosquitto_lib_init();
+    mosquitto* client = mosquitto_new(nullptr, true, nullptr);
+    if (!client || mosquitto_connect(client, "127.0.0.1", port, 10) != MOSQ_ERR_SUCCESS ||
+        mosquitto_loop_start(client) != MOSQ_ERR_SUCCESS) {
+        std::fprintf(stderr, "publisher: cannot connect\n");
+        return 1;
+    }
+    const auto period = std::chrono::duration<double>(1.0 / rate);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
+    long sent = 0;
+    for (long tick = 0;; ++tick) {
+        for (int laser = 0; laser < lasers; ++laser) {
+            const auto due =
+                start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            period * (static_cast<double>(tick) + static_cast<double>(laser) / lasers));
+            if (due >= end)
+                goto done;
+            std::this_thread::sleep_until(due);
+            char topic[64];
+            std::snprintf(topic, sizeof topic, "trelmo/LSR2026B%04d/status", laser);
+            const std::string json = statusJson(Clock::now(), laser, tick);
+            if (mosquitto_publish(client, nullptr, topic, static_cast<int>(json.size()), json.data(), 0,
+                                  false) == MOSQ_ERR_SUCCESS)
+                ++sent;
+        }
+    }
+done:
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last messages leave
+    mosquitto_disconnect(client);
+    mosquitto_loop_stop(client, false);
+    mosquitto_destroy(client);
+    std::printf("%ld\n", sent);
+    return 0;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+// Notes the latency of what the last redraw showed when the table is painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(fleet::FleetModel& model) : m_model(model) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_measuring) {
+            const auto now = Clock::now();
+            for (const auto time : m_model.takeShownSampleTimes())
+                latenciesMs.push_back(std::chrono::duration<double, std::milli>(now - time).count());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    void startMeasuring()
+    {
+        (void)m_model.takeShownSampleTimes();
+        latenciesMs.clear();
+        m_measuring = true;
+    }
+    std::vector<double> latenciesMs;
+
+private:
+    fleet::FleetModel& m_model;
+    bool m_measuring = false;
+};
+
+int value(const QStringList& args, const QString& name, int fallback)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 6 && std::string(argv[1]) == "--publish")
+        return publish(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]), std::atoi(argv[5]));
+
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    const int lasers = value(args, QStringLiteral("--lasers"), 500);
+    const int rate = value(args, QStringLiteral("--rate"), 2);
+    const int seconds = value(args, QStringLiteral("--seconds"), 20);
+    constexpr int kWarmUpSeconds = 3;
+
+    testing_support::BrokerProcess broker;
+    if (!broker.start()) {
+        std::fprintf(stderr, "fleet_bench: %s\n", qPrintable(broker.error()));
+        return 1;
+    }
+    fleet::FleetBroker settings;
+    settings.host = "127.0.0.1";
+    settings.port = broker.port();
+    fleet::FleetWindow window(settings, fw::systemClock());
+    window.setEnglish(true);
+    window.show();
+    window.start();
+    PaintWatch watch(window.model());
+    window.model().keepShownSampleTimes(true);
+    window.table()->viewport()->installEventFilter(&watch);
+    while (window.subscriber().state() != fleet::LinkState::Connected)
+        bench::runEventLoopFor(50);
+
+    QProcess publisher;
+    publisher.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--publish"), QString::number(broker.port()), QString::number(lasers),
+                     QString::number(rate), QString::number(seconds + kWarmUpSeconds)});
+    bench::runEventLoopFor(kWarmUpSeconds * 1000);
+    const std::uint64_t receivedBefore = window.subscriber().received();
+    watch.startMeasuring();
+    const double cpuBefore = bench::cpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    bench::runEventLoopFor(seconds * 1000);
+    const double cpu = bench::cpuSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const std::uint64_t receivedMeasured = window.subscriber().received() - receivedBefore;
+    const long rss = bench::rssKiB();
+
+    publisher.waitForFinished(30000);
+    bench::runEventLoopFor(1000); // the last messages in
+    const long sent = QString::fromLatin1(publisher.readAllStandardOutput()).trimmed().toLong();
+    const std::uint64_t received = window.subscriber().received();
+
+    std::printf("lasers %d at %d Hz, %d s measured after %d s warm-up\n", lasers, rate, seconds,
+                kWarmUpSeconds);
+    std::printf("rows shown               %d\n", window.model().rowCount());
+    std::printf("messages measured        %llu (%.0f/s)\n", static_cast<unsigned long long>(receivedMeasured),
+                static_cast<double>(receivedMeasured) / wall);
+    std::printf("fleet window CPU         %.1f %% of one core\n", 100.0 * cpu / wall);
+    std::printf("fleet window RSS         %.1f MiB\n", static_cast<double>(rss) / 1024.0);
+    std::printf("message to screen p50    %.0f ms\n", percentile(watch.latenciesMs, 0.50));
+    std::printf("message to screen p99    %.0f ms\n", percentile(watch.latenciesMs, 0.99));
+    std::printf("messages sent            %ld\n", sent);
+    std::printf("messages received        %llu\n", static_cast<unsigned long long>(received));
+    std::printf("dropped at the subscriber %llu (inbox full: %llu)\n",
+                static_cast<unsigned long long>(sent > 0 ? static_cast<std::uint64_t>(sent) - received : 0),
+                static_cast<unsigned long long>(window.subscriber().dropped()));
+    return 0;
+}
