@@ -12,5 +12,5 @@ public:
     explicit CAboutDlg(fw::MessageBoxes& boxes, QWidget* parent = nullptr);
 
 protected:
-    bool onInitDialog() override;
+    bool setUpDialog() override;
 };

@@ -66,7 +66,7 @@ void SystemClock::timerEvent(QTimerEvent* event)
         return;
     // The tick may set or kill timers (its own included), so nothing found above is used after.
     const auto [client, id] = found->second;
-    client->onTimer(id);
+    client->timerTicked(id);
 }
 
 Clock& systemClock()
