@@ -5,6 +5,7 @@
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
 #include "serial/LineOpen.h"
+#include "serial/LineSettings.h"
 #include "serial/OpenFailure.h"
 #include "serial/PortNames.h"
 
@@ -13,11 +14,6 @@
 
 namespace cli {
 namespace {
-
-constexpr std::uint32_t kBaudRate = 57600;
-constexpr char kParity = 'N';
-constexpr unsigned kDataBits = 8;
-constexpr unsigned kStopBits = 1;
 
 // How long one wait for reply bytes lasts before a stop request is looked at again.
 constexpr qint64 kWaitSliceMs = 25;
@@ -38,7 +34,8 @@ Outcome LaserLink::open(const std::string& port)
     m_device = com ? serial::comDeviceName(com) : port;
     const std::string named = com && m_device != port ? port + " (" + m_device + ")" : m_device;
     const serial::OpenOutcome outcome =
-        serial::openLine(m_serial, m_device, kBaudRate, kParity, kDataBits, kStopBits);
+        serial::openLine(m_serial, m_device, serial::kLaserBaudRate, serial::kLaserParity,
+                         serial::kLaserDataBits, serial::kLaserStopBits);
     // Why it failed, told as the panel tells it: no such device, no permission (and the group to
     // join), held by another program, not a serial port.
     if (!outcome.opened)

@@ -4,6 +4,7 @@
 #include "cli/MessageText.h"
 #include "protocol/ControlMode.h"
 #include "protocol/StatusCsv.h"
+#include "protocol/StatusDecoders.h"
 
 #include <cstdio>
 #include <span>
@@ -11,13 +12,7 @@
 namespace cli {
 namespace {
 
-// The alarms in the order of the laser's reply and of the panel's lamps.
-constexpr const char* kAlarmNames[protocol::kAlarmCount] = {"optical-path temperature",
-                                                            "circuit temperature",
-                                                            "first-stage current low",
-                                                            "seed TEC",
-                                                            "no seed pulse",
-                                                            "voltage error"};
+using protocol::kAlarmNames;
 
 std::string reading(const std::optional<double>& value, const char* unit)
 {

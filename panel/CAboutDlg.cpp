@@ -36,9 +36,9 @@ void CAboutDlg::ShowKeys()
     keys->show();
 }
 
-bool CAboutDlg::onInitDialog()
+bool CAboutDlg::setUpDialog()
 {
-    fw::Dialog::onInitDialog();
+    fw::Dialog::setUpDialog();
     // The program's icon is the box's one picture: assistive technology names it after the program.
     for (QLabel* label : findChildren<QLabel*>()) {
         if (fw::widgetIconId(label) == IDR_MAINFRAME)

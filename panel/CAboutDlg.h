@@ -18,7 +18,7 @@ public:
     void ListKeys(const QStringList& keys) { m_keys = keys; }
 
 protected:
-    bool onInitDialog() override;
+    bool setUpDialog() override;
 
 private:
     void ShowKeys();

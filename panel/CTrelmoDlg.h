@@ -14,6 +14,7 @@
 #include "panel/PortList.h"
 #include "panel/ServiceRecordHooks.h"
 #include "protocol/StatusAssembler.h"
+#include "protocol/StatusDecoders.h"
 #include "res/StringTable.h"
 #include "serial/SerialPort.h"
 
@@ -57,7 +58,7 @@ public:
     // fw::MessageTarget: the serial port's notifications; only WM_SERIAL_CHAR is handled.
     std::intptr_t onMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     // fw::TimerClient: window timer ticks.
-    void onTimer(int id) override;
+    void timerTicked(int id) override;
 
     // The text of `id` in the language shown now.
     [[nodiscard]] QString Text(res::Str id) const;
@@ -243,7 +244,7 @@ public:
     unsigned m_nFanH = 36;
     unsigned m_nFanL = 27;
     QString m_strFirmware;
-    std::array<unsigned, 6> m_nAlarmCount = {};
+    std::array<unsigned, protocol::kAlarmCount> m_nAlarmCount = {};
     unsigned m_nSimmerMax = 0;
     unsigned m_nPowSimH = 40;
     unsigned m_nLaserBias = 0;
@@ -263,10 +264,10 @@ public:
     fw::Button m_chkGuiPulse;
     fw::Button m_chkGuiPrr;
     fw::Button m_chkGuiPa;
-    std::array<fw::IconStatic, 8> m_iconDb25; // entry i shows bit i (D0 to D7)
+    std::array<fw::IconStatic, protocol::kDb25Pins> m_iconDb25; // entry i shows bit i (D0 to D7)
     fw::IconStatic m_iconPa;
     fw::IconStatic m_iconMo;
-    std::array<fw::IconStatic, 6> m_iconAlarm;
+    std::array<fw::IconStatic, protocol::kAlarmCount> m_iconAlarm;
     fw::Button m_chkSelectAll;
     fw::IconStatic m_iconLaserOff;
     fw::Button m_btnLanguage;
@@ -280,8 +281,8 @@ public:
     std::map<int, int> m_laserCheckStates;
 
 protected:
-    bool onInitDialog() override;
-    void doDataExchange(fw::DataExchange& dx) override;
+    bool setUpDialog() override;
+    void exchangeData(fw::DataExchange& dx) override;
     int routeEvent(const fw::Event& event, std::intptr_t& result) override;
     bool preTranslateKey(int key) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;

@@ -19,7 +19,7 @@ void CommandWatch::disarm()
     m_dlg.clock().killTimer(this, kReplyTimer);
 }
 
-void CommandWatch::onTimer(int id)
+void CommandWatch::timerTicked(int id)
 {
     m_dlg.clock().killTimer(this, id);
     // A disconnect in the meantime has stopped the link's timers for good.

@@ -22,7 +22,7 @@ public:
     // The command is settled: stop waiting.
     void disarm();
 
-    void onTimer(int id) override;
+    void timerTicked(int id) override;
 
 private:
     CTrelmoDlg& m_dlg;

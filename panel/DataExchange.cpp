@@ -1,6 +1,7 @@
 // The data exchange between the panel's members and its controls, as one table in the order
 // of the model: control bindings, numbers with their range checks, texts.
 #include "fw/widgets/DataExchange.h"
+#include "panel/AlarmRows.h"
 #include "panel/CTrelmoDlg.h"
 #include "protocol/Setters.h"
 #include "protocol/SysParamBlock.h"
@@ -113,23 +114,19 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
                 });
     const int db25Lamps[] = {IDC_DB25_D0, IDC_DB25_D1, IDC_DB25_D2, IDC_DB25_D3,
                              IDC_DB25_D4, IDC_DB25_D5, IDC_DB25_D6, IDC_DB25_D7};
-    for (std::size_t bit = 0; bit < 8; ++bit)
+    for (std::size_t bit = 0; bit < std::size(db25Lamps); ++bit)
         rows.push_back(bind(db25Lamps[bit], m_iconDb25[bit]));
     rows.push_back(text(IDC_FIRMWARE, m_strFirmware));
-    const int alarmCounts[] = {IDC_ALARM_COUNT_0, IDC_ALARM_COUNT_1, IDC_ALARM_COUNT_2,
-                               IDC_ALARM_COUNT_3, IDC_ALARM_COUNT_4, IDC_ALARM_COUNT_5};
-    for (std::size_t i = 0; i < 6; ++i)
-        rows.push_back(plainNumber(alarmCounts[i], m_nAlarmCount[i]));
+    for (std::size_t i = 0; i < kAlarmRows.size(); ++i)
+        rows.push_back(plainNumber(kAlarmRows[i].countId, m_nAlarmCount[i]));
     rows.insert(rows.end(), {
                                 plainNumber(IDC_SIMMER_MAX, m_nSimmerMax),
                                 blockNumber(IDC_POW_SIM_H, m_nPowSimH, protocol::SysParamTarget::PowSimH),
                                 bind(IDC_DB25_PA, m_iconPa),
                                 bind(IDC_DB25_MO, m_iconMo),
                             });
-    const int alarmLamps[] = {IDC_ALARM_LAMP_0, IDC_ALARM_LAMP_1, IDC_ALARM_LAMP_2,
-                              IDC_ALARM_LAMP_3, IDC_ALARM_LAMP_4, IDC_ALARM_LAMP_5};
-    for (std::size_t i = 0; i < 6; ++i)
-        rows.push_back(bind(alarmLamps[i], m_iconAlarm[i]));
+    for (std::size_t i = 0; i < kAlarmRows.size(); ++i)
+        rows.push_back(bind(kAlarmRows[i].lampId, m_iconAlarm[i]));
     rows.insert(rows.end(),
                 {
                     bind(IDC_SELECT_ALL, m_chkSelectAll),
@@ -166,7 +163,7 @@ void CTrelmoDlg::DoDataExchange(fw::DataExchange& dx)
     }
 }
 
-void CTrelmoDlg::doDataExchange(fw::DataExchange& dx)
+void CTrelmoDlg::exchangeData(fw::DataExchange& dx)
 {
     DoDataExchange(dx);
 }

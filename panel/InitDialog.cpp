@@ -33,7 +33,7 @@ constexpr EditLimit kEditLimits[] = {
 bool CTrelmoDlg::OnInitDialog()
 {
     // 1. The framework's part: binds the controls and shows the initial values.
-    fw::Dialog::onInitDialog();
+    fw::Dialog::setUpDialog();
 
     // The service record's entries (when the program records), ahead of the about item.
     AppendServiceRecordItems();

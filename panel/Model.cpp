@@ -36,12 +36,12 @@ std::intptr_t CTrelmoDlg::onMessage(unsigned message, std::uintptr_t wParam, std
     return dispatch(fw::Event{fw::EventKind::Message, static_cast<int>(message), wParam, lParam});
 }
 
-void CTrelmoDlg::onTimer(int id)
+void CTrelmoDlg::timerTicked(int id)
 {
     dispatch(fw::Event{fw::EventKind::Timer, id});
 }
 
-bool CTrelmoDlg::onInitDialog()
+bool CTrelmoDlg::setUpDialog()
 {
     return OnInitDialog();
 }

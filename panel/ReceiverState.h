@@ -3,6 +3,7 @@
 // case from a fresh receiver as the program does at its start.
 #pragma once
 
+#include "protocol/DispatchTable.h"
 #include "protocol/Receiver.h"
 
 namespace receiver {
@@ -14,5 +15,8 @@ void resetState();
 // True while OnSerialChar is on the stack: a tick arriving then was dispatched by a box opened
 // during the handling of a received byte.
 [[nodiscard]] bool isHandlingByte();
+// True when the panel has a consumer for `action`: every action of the reply table but Nothing
+// must have one (a unit test checks), or its replies would be dropped without a word.
+[[nodiscard]] bool consumes(protocol::ReplyAction action);
 
 } // namespace receiver

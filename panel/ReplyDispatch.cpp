@@ -10,6 +10,7 @@
 #include "protocol/Receiver.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -161,6 +162,11 @@ void resetState()
 bool isHandlingByte()
 {
     return g_nByteDepth > 0;
+}
+
+bool consumes(protocol::ReplyAction action)
+{
+    return std::ranges::any_of(kConsumers, [action](const ConsumerRow& row) { return row.action == action; });
 }
 
 } // namespace receiver

@@ -1,15 +1,7 @@
 // Status indicators: the DB25 pin lamps, the alarm lamps and the alarm counters.
+#include "panel/AlarmRows.h"
 #include "panel/CTrelmoDlg.h"
 #include "protocol/StatusDecoders.h"
-#include "res/resource.h"
-
-namespace {
-
-constexpr int kAlarmCountStatics[protocol::kAlarmCount] = {IDC_ALARM_COUNT_0, IDC_ALARM_COUNT_1,
-                                                           IDC_ALARM_COUNT_2, IDC_ALARM_COUNT_3,
-                                                           IDC_ALARM_COUNT_4, IDC_ALARM_COUNT_5};
-
-} // namespace
 
 void CTrelmoDlg::ShowDb25Pins(int value)
 {
@@ -38,6 +30,6 @@ void CTrelmoDlg::ParseAlarmCounts(std::string_view payload)
 void CTrelmoDlg::ClearAlarmCountDisplay()
 {
     // The members keep their values until the controls are next read back into them.
-    for (int id : kAlarmCountStatics)
-        setItemText(id, QStringLiteral("0"));
+    for (const AlarmRow& alarm : kAlarmRows)
+        setItemText(alarm.countId, QStringLiteral("0"));
 }

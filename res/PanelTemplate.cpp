@@ -8,7 +8,6 @@ namespace res {
 
 namespace {
 
-using fw::ControlKind;
 using K = fw::ControlKind;
 constexpr unsigned kHidden = fw::kHidden;
 constexpr unsigned kDisabled = fw::kDisabled;

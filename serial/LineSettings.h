@@ -8,6 +8,13 @@
 
 namespace serial {
 
+// The laser's line, written here once for the panel and trelmo-cli: 57600 baud, no parity,
+// 8 data bits, 1 stop bit (the simulator, a program of its own, sets the same on its device).
+inline constexpr std::uint32_t kLaserBaudRate = 57600;
+inline constexpr char kLaserParity = 'N';
+inline constexpr unsigned kLaserDataBits = 8;
+inline constexpr unsigned kLaserStopBits = 1;
+
 enum class Parity
 {
     None,
@@ -25,9 +32,9 @@ enum class StopBits
 
 struct LineSettings
 {
-    std::uint32_t baudRate = 57600;
+    std::uint32_t baudRate = kLaserBaudRate;
     Parity parity = Parity::None;
-    unsigned dataBits = 8;
+    unsigned dataBits = kLaserDataBits;
     StopBits stopBits = StopBits::One;
 };
 

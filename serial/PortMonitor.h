@@ -9,6 +9,7 @@
 #include "fw/core/StopToken.h"
 #include "serial/LineOpen.h"
 #include "serial/LineTraffic.h"
+#include "serial/LineSettings.h"
 #include "serial/SendSlot.h"
 
 #include <QObject>
@@ -29,10 +30,10 @@ struct MonitorSetup
 {
     std::string device;
     unsigned comNumber = 0;
-    std::uint32_t baudRate = 57600;
-    char parity = 'N';
-    unsigned dataBits = 8;
-    unsigned stopBits = 1;
+    std::uint32_t baudRate = kLaserBaudRate;
+    char parity = kLaserParity;
+    unsigned dataBits = kLaserDataBits;
+    unsigned stopBits = kLaserStopBits;
     std::uint32_t eventMask = 0;
 };
 

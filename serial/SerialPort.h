@@ -25,6 +25,7 @@
 #include "fw/core/MessageTarget.h"
 #include "fw/core/StopToken.h"
 #include "serial/LineTraffic.h"
+#include "serial/LineSettings.h"
 #include "serial/OpenFailure.h"
 #include "serial/SerialMessages.h"
 
@@ -47,12 +48,12 @@ class SendSlot;
 class CSerialPort
 {
 public:
-    // The panel's line: 57600 baud, no parity, 8 data bits, 1 stop bit, received bytes and the
+    // The panel's line: the laser's line settings (LineSettings.h), received bytes and the
     // event character, a 512-byte send buffer.
-    static constexpr std::uint32_t kBaudRate = 57600;
-    static constexpr char kParity = 'N';
-    static constexpr unsigned kDataBits = 8;
-    static constexpr unsigned kStopBits = 1;
+    static constexpr std::uint32_t kBaudRate = serial::kLaserBaudRate;
+    static constexpr char kParity = serial::kLaserParity;
+    static constexpr unsigned kDataBits = serial::kLaserDataBits;
+    static constexpr unsigned kStopBits = serial::kLaserStopBits;
     static constexpr std::uint32_t kEventMask = EV_RXCHAR | EV_RXFLAG;
     static constexpr unsigned kSendBufferSize = 512;
 

@@ -126,7 +126,7 @@ void FleetWindow::setEnglish(bool english)
     emit languageChanged(english);
 }
 
-void FleetWindow::onTimer(int id)
+void FleetWindow::timerTicked(int id)
 {
     if (id != kRedrawTimer)
         return;

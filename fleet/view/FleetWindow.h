@@ -40,7 +40,7 @@ signals:
     void languageChanged(bool english);
 
 private:
-    void onTimer(int id) override;
+    void timerTicked(int id) override;
     void showState();
     void sizeColumns();
     [[nodiscard]] QString brokerName() const;

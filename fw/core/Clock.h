@@ -10,7 +10,7 @@ namespace fw {
 class TimerClient
 {
 public:
-    virtual void onTimer(int id) = 0;
+    virtual void timerTicked(int id) = 0;
 
 protected:
     ~TimerClient() = default;

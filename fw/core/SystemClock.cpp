@@ -75,7 +75,7 @@ void SystemClock::timerEvent(QTimerEvent* event)
         running.dueMs += running.periodMs;
     // The tick may set or kill timers (its own included), so nothing found above is used after.
     const std::int64_t outerLate = std::exchange(m_tickLateMs, late);
-    client->onTimer(id);
+    client->timerTicked(id);
     m_tickLateMs = outerLate;
 }
 

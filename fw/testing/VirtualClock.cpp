@@ -57,7 +57,7 @@ void VirtualClock::fire(const Key& key, TimerClient* client)
     timer.due += timer.period;
     timer.order = m_nextOrder++;
     // The tick may kill or re-set this timer, set others, or pause (advancing time re-entrantly).
-    client->onTimer(key.second);
+    client->timerTicked(key.second);
 }
 
 void VirtualClock::advance(int ms)

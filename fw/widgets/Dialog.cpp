@@ -101,7 +101,7 @@ void Dialog::initialize()
                 [this] { m_systemMenu->popup(mapToGlobal(QPoint(0, 0))); });
     }
     qApp->installEventFilter(this);
-    onInitDialog();
+    setUpDialog();
 }
 
 QWidget* Dialog::item(int id) const
@@ -234,7 +234,7 @@ bool Dialog::updateData(bool saveAndValidate)
     // Notifications of the controls whose text the transfer writes are not dispatched.
     ++m_exchangeDepth;
     DataExchange dx(*this, saveAndValidate);
-    doDataExchange(dx);
+    exchangeData(dx);
     --m_exchangeDepth;
     return !dx.failed();
 }
@@ -311,13 +311,13 @@ std::intptr_t Dialog::dispatch(const Event& event)
     return result;
 }
 
-bool Dialog::onInitDialog()
+bool Dialog::setUpDialog()
 {
     updateData(false);
     return true;
 }
 
-void Dialog::doDataExchange(DataExchange&) {}
+void Dialog::exchangeData(DataExchange&) {}
 
 int Dialog::routeEvent(const Event&, std::intptr_t&)
 {

@@ -38,7 +38,7 @@ public:
     Dialog(const DialogTemplate& dialogTemplate, MessageBoxes& boxes, QWidget* parent = nullptr);
     ~Dialog() override;
 
-    // Creates the controls, runs onInitDialog and shows the window without a modal loop.
+    // Creates the controls, runs setUpDialog and shows the window without a modal loop.
     void create();
     // Creates and shows the window and runs it modally until it ends; returns the end code.
     int doModal();
@@ -96,8 +96,8 @@ signals:
 
 protected:
     // The framework's part of start-up: transfers the members to the controls.
-    virtual bool onInitDialog();
-    virtual void doDataExchange(DataExchange& dx);
+    virtual bool setUpDialog();
+    virtual void exchangeData(DataExchange& dx);
     // Runs the handler of the event; -1 when the subclass has none (default handling then).
     virtual int routeEvent(const Event& event, std::intptr_t& result);
     // Keys before they are dispatched to any control of this window; true swallows the key.
@@ -120,7 +120,7 @@ private:
     friend class DataExchange;
     friend void noteIconChanged(QWidget* widget);
 
-    void initialize(); // controls, system menu, onInitDialog; once
+    void initialize(); // controls, system menu, setUpDialog; once
     void buildControls();
     void connectNotifications(int id, QWidget* widget);
     void notify(EventKind kind, int id);

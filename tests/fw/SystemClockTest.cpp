@@ -21,7 +21,7 @@ struct CountingClient : fw::TimerClient
 {
     std::vector<int> ticks;
     std::function<void(int)> onTick;
-    void onTimer(int id) override
+    void timerTicked(int id) override
     {
         ticks.push_back(id);
         if (onTick)

@@ -28,7 +28,7 @@ struct ScriptedClient : fw::TimerClient
     std::vector<Tick> log;
     std::map<int, std::function<void(ScriptedClient&)>> actions;
 
-    void onTimer(int id) override
+    void timerTicked(int id) override
     {
         log.push_back({clock->nowMs(), id});
         if (const auto found = actions.find(id); found != actions.end())

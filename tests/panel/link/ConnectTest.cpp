@@ -155,7 +155,7 @@ TEST_F(LinkFixture, TicksAndClicksDuringTheReleaseDoNotReconnect)
     QMetaObject::invokeMethod(
         qApp,
         [this] {
-            dlg->onTimer(protocol::TIMER_WATCHDOG);
+            dlg->timerTicked(protocol::TIMER_WATCHDOG);
             click(IDC_CONNECT);
         },
         Qt::QueuedConnection);

@@ -284,3 +284,19 @@ TEST_F(LinkFixture, RepliesWithoutChainFillTheirMembersAndBoxes)
 }
 
 } // namespace
+
+namespace {
+
+// A row of the reply table whose action the panel does not consume would drop its replies
+// without a word.
+TEST(ReplyDispatch, EveryActionOfTheReplyTableHasAConsumer)
+{
+    for (const protocol::ReplyRow& row : protocol::replyRows()) {
+        if (row.action != protocol::ReplyAction::Nothing) {
+            EXPECT_TRUE(receiver::consumes(row.action)) << "reply " << row.code;
+        }
+    }
+    EXPECT_FALSE(receiver::consumes(protocol::ReplyAction::Nothing));
+}
+
+} // namespace
