@@ -48,7 +48,7 @@ protected:
         settings.host = "127.0.0.1";
         settings.port = broker.port();
         window = std::make_unique<FleetWindow>(settings, clock);
-        trends = new fleet::FleetTrends(*window);
+        trends = new fleet::FleetTrends(*window, trend::linkedTrendWindows());
         window->setEnglish(true);
         window->show();
         window->start();
@@ -185,7 +185,7 @@ TEST_F(FleetWindowTest, DoubleClickOpensThatLasersTrendFilledFromTheSubscription
 
     const QRect row = table().visualRect(cell("LSR2026A0002", FleetModel::PowerColumn));
     QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, row.center());
-    trend::TrendWindow* trend = trends->window(QStringLiteral("LSR2026A0002"));
+    auto* trend = dynamic_cast<trend::TrendWindow*>(trends->window(QStringLiteral("LSR2026A0002")));
     ASSERT_NE(trend, nullptr);
     EXPECT_TRUE(trend->isVisible());
     EXPECT_EQ(trend->windowTitle(), "Trelmo trend · LSR2026A0002");
