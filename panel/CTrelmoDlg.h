@@ -291,6 +291,7 @@ private:
     void ConnectAtStartIfAsked();
     void RefreshPortList();
     void ShowPortMarks(); // the "no access" marks in the language shown
+    void ShowPortHint();  // the chosen port's mark as the box's tooltip and description
     void SelectStartPort(QComboBox& combo);
     [[nodiscard]] ports::PortChoice CurrentPortChoice() const;
     [[nodiscard]] bool OpenChosenPort(const ports::PortChoice& choice);
