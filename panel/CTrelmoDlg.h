@@ -301,6 +301,7 @@ private:
     // Lists the ports afresh; without the machine's ports (a quick list of COM1 to COM4) at start.
     void RefreshPortList(bool withMachinePorts = true);
     void ShowPortMarks(); // the "no access" marks in the language shown
+    void ShowPortHint();  // the chosen port's mark as the box's tooltip and description
     void SelectStartPort(QComboBox& combo);
     [[nodiscard]] ports::PortChoice CurrentPortChoice() const;
     [[nodiscard]] bool OpenChosenPort(const ports::PortChoice& choice);

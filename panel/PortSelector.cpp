@@ -155,7 +155,7 @@ void CTrelmoDlg::SetUpPortSelector()
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setItemDelegate(new PortMarkDelegate(combo, [this] { return Text(res::Str::PortNoAccessMark); }));
-    connect(combo, &QComboBox::currentTextChanged, this, [this] { ShowPortMarks(); });
+    connect(combo, &QComboBox::currentTextChanged, this, [this] { ShowPortHint(); });
     new DropDownWatcher(combo, [this] { RefreshPortList(); });
     RefreshPortList(false);
     SelectStartPort(*combo);
@@ -216,17 +216,36 @@ void CTrelmoDlg::ShowPortMarks()
         return;
     const std::string mark = Text(res::Str::PortNoAccessMark).toStdString();
     const int count = std::min(combo->count(), static_cast<int>(m_portItems.size()));
-    for (int i = 0; i < count; ++i) {
-        const ports::PortItem& item = m_portItems[static_cast<std::size_t>(i)];
-        const QString shown = QString::fromStdString(ports::shownText(item, mark));
-        combo->setItemData(i, item.denied, kDeniedRole);
-        combo->setItemData(i, shown, Qt::AccessibleTextRole);
-        combo->setItemData(i, item.denied ? shown : QVariant(), Qt::ToolTipRole);
+    {
+        // A changed entry puts its text into the edit field: what was typed there stays.
+        const QString typed = combo->currentText();
+        const QSignalBlocker quiet(combo);
+        for (int i = 0; i < count; ++i) {
+            const ports::PortItem& item = m_portItems[static_cast<std::size_t>(i)];
+            const QString shown = QString::fromStdString(ports::shownText(item, mark));
+            if (combo->itemData(i, kDeniedRole).toBool() != item.denied)
+                combo->setItemData(i, item.denied, kDeniedRole);
+            if (combo->itemData(i, Qt::AccessibleTextRole).toString() != shown) {
+                combo->setItemData(i, shown, Qt::AccessibleTextRole);
+                combo->setItemData(i, item.denied ? shown : QVariant(), Qt::ToolTipRole);
+            }
+        }
+        if (combo->currentText() != typed)
+            combo->setEditText(typed);
     }
+    ShowPortHint();
+}
+
+void CTrelmoDlg::ShowPortHint()
+{
     // The box shows the chosen port's name alone; where that port is marked, its tooltip and
     // description say so.
+    auto* combo = qobject_cast<QComboBox*>(m_cbPort.widget());
+    if (!combo)
+        return;
     const int index = combo->currentIndex();
-    const bool chosenDenied = index >= 0 && index < count && combo->currentText() == combo->itemText(index) &&
+    const bool chosenDenied = index >= 0 && static_cast<std::size_t>(index) < m_portItems.size() &&
+                              combo->currentText() == combo->itemText(index) &&
                               m_portItems[static_cast<std::size_t>(index)].denied;
     const QString hint = chosenDenied ? combo->itemData(index, Qt::AccessibleTextRole).toString() : QString();
     combo->setToolTip(hint);

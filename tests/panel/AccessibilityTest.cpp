@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -156,7 +157,8 @@ TEST_F(AccessibilityFixture, ButtonsAndEditsCanBeOperatedThroughTheInterface)
     ASSERT_NE(language, nullptr);
     ASSERT_NE(language->actionInterface(), nullptr);
     language->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(dlg->m_bEnglish, 1); // a press is a click, at once
+    QApplication::processEvents(); // a press is a click, run from the event loop
+    EXPECT_EQ(dlg->m_bEnglish, 1);
 
     dlg->EnableAfterInit();
     QAccessibleInterface* defPrr = find(QStringLiteral("Def_PRR"), QAccessible::EditableText);

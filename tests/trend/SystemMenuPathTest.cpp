@@ -110,12 +110,13 @@ TEST_F(SystemMenuPath, TheAboutBoxListsEveryKeyOfTheMenuInTheLanguageShown)
             textsOfModal([&] {
                 dlg->dispatch(fw::Event{fw::EventKind::SysCommand, static_cast<int>(ID_ABOUT_ITEM)});
             }).join(u'\n');
-        for (const char* line :
-             english ? std::initializer_list<const char*>{"Ctrl+R  Record status…", "Ctrl+T  Trend",
-                                                          "F1  关于 QVR_LASER (A)..."}
-                     : std::initializer_list<const char*>{"Ctrl+R  记录状态…", "Ctrl+T  趋势图",
-                                                          "F1  关于 QVR_LASER (A)..."})
-            EXPECT_TRUE(keys.contains(QString::fromUtf8(line))) << keys.toStdString() << "\nlacks: " << line;
+        const QStringList lines =
+            english ? QStringList{QStringLiteral("Ctrl+R  Record status…"), QStringLiteral("Ctrl+T  Trend"),
+                                  QStringLiteral("F1  关于 QVR_LASER (A)...")}
+                    : QStringList{QStringLiteral("Ctrl+R  记录状态…"), QStringLiteral("Ctrl+T  趋势图"),
+                                  QStringLiteral("F1  关于 QVR_LASER (A)...")};
+        for (const QString& line : lines)
+            EXPECT_TRUE(keys.contains(line)) << keys.toStdString() << "\nlacks: " << line.toStdString();
     }
 }
 

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {IDC_GUI_POWER, 1},
                      {IDC_GUI_PRR, 0},
                      {IDC_GUI_PULSE_WIDTH, 0},
-                     {IDC_GUI_EMISSION, 0}},
+                     {IDC_GUI_EMISSION, 1}},
                     IDC_PULSE_WIDTH,
                     false},
         RefusedCase{"ExternalPrr", IDC_EXT_PRR, "25;1", "32;E", {{IDC_EXT_PRR, 1}}},
