@@ -265,6 +265,8 @@ int main(int argc, char** argv)
             stderr);
         return 2;
     }
+    // A long stress run may be stopped: what it has seen so far is on the terminal or in the log.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Display display;
     if (!display.ok()) {
         std::fputs("startup_bench: no X display (run it under xvfb-run)\n", stderr);
@@ -291,9 +293,16 @@ int main(int argc, char** argv)
             const Launch launch = launchOnce(display, program, settings->arguments, errFile);
             if (launch.mappedMs)
                 mapped[program].push_back(*launch.mappedMs);
+            if (!clean(launch))
+                ++failed[program];
+            if (launchNumber % 50 == 0) {
+                int failures = 0;
+                for (const auto& entry : failed)
+                    failures += entry.second;
+                std::printf("%d launches, %d failed\n", launchNumber, failures);
+            }
             if (clean(launch))
                 continue;
-            ++failed[program];
             std::printf("launch %d of %s: %s%s\n", launchNumber, program.c_str(), describe(launch).c_str(),
                         launch.mappedMs ? "" : ", no window");
             if (!settings->keepDir.empty()) {
