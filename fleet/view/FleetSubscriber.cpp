@@ -2,9 +2,11 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -77,15 +79,26 @@ void FleetSubscriber::start()
         else
             mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
     }
-    // A broker that is down at start is not an error: the loop keeps trying.
+    connectOrRetry();
+}
+
+void FleetSubscriber::connectOrRetry()
+{
     const int result =
         mosquitto_connect_async(m_client, m_settings.host.c_str(), m_settings.port, kKeepAliveSeconds);
-    if (result != MOSQ_ERR_SUCCESS) {
-        m_state = LinkState::Retrying;
-        m_reason = resultText(result);
+    if (result == MOSQ_ERR_SUCCESS) {
+        // From here on the loop thread keeps the connection up, reconnecting with backoff.
+        m_loopStarted = mosquitto_loop_start(m_client) == MOSQ_ERR_SUCCESS;
+        emit stateChanged();
+        return;
     }
-    m_loopStarted = mosquitto_loop_start(m_client) == MOSQ_ERR_SUCCESS;
+    // A broker that is down at start: libmosquitto's loop retries only a connection that once
+    // got under way, so until one does the next attempts are ours, later and later.
+    m_state = LinkState::Retrying;
+    m_reason = resultText(result);
     emit stateChanged();
+    QTimer::singleShot(m_retryDelayMs, this, &FleetSubscriber::connectOrRetry);
+    m_retryDelayMs = std::min(2 * m_retryDelayMs, static_cast<int>(kLongestRetrySeconds) * 1000);
 }
 
 void FleetSubscriber::onConnect(mosquitto* client, void* self, int result)

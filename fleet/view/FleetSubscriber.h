@@ -96,6 +96,7 @@ private:
     static void onSubscribe(mosquitto* client, void* self, int mid, int count, const int* granted);
     static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
 
+    void connectOrRetry();
     void receive(const mosquitto_message& message);
     void deliver(FleetUpdate update);
     void postState(LinkState state, std::string reason);
@@ -107,6 +108,7 @@ private:
     LinkState m_state = LinkState::Connecting;
     std::string m_reason;
     bool m_loopStarted = false;
+    int m_retryDelayMs = 1000;               // before a first connection got under way
     std::atomic<int> m_lastSubscription{-1}; // the message id of the last SUBSCRIBE sent
 
     std::mutex m_lock; // guards m_inbox and m_wakePosted

@@ -80,10 +80,12 @@ FleetWindow::FleetWindow(FleetBroker settings, fw::Clock& clock, QWidget* parent
     for (int alarm = 0; alarm < protocol::kAlarmCount; ++alarm)
         m_table->setItemDelegateForColumn(FleetModel::FirstAlarmColumn + alarm, lamps);
     // Double click and Enter both activate a row.
-    connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+    const auto requestTrend = [this](const QModelIndex& index) {
         if (index.isValid())
             emit trendRequested(m_model.serialAt(index.row()));
-    });
+    };
+    connect(m_table, &QAbstractItemView::activated, this, requestTrend);
+    connect(m_table, &QAbstractItemView::doubleClicked, this, requestTrend);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_stateLine);
@@ -167,6 +169,10 @@ void FleetWindow::sizeColumns()
                 std::max(width, metrics.horizontalAdvance(QStringLiteral("LSR2026A0042WW")) + kColumnPadding);
         header->resizeSection(column, std::max(width, kLampColumnWidth));
     }
+    // A window about to open is wide enough for every column.
+    if (!isVisible())
+        resize(std::max(kStartWidth, header->length() + 2 * m_table->frameWidth() + kColumnPadding * 2),
+               height());
 }
 
 QString FleetWindow::brokerName() const

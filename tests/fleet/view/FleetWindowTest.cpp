@@ -79,6 +79,7 @@ protected:
     // The lamp as drawn in the window's own pixels.
     Lamp lamp(const char* serial, int column)
     {
+        table().scrollTo(cell(serial, column));
         const QImage image = window->grab().toImage();
         const QRect inTable = table().visualRect(cell(serial, column));
         const QPoint topLeft = table().viewport()->mapTo(window.get(), inTable.topLeft());
@@ -184,6 +185,8 @@ TEST_F(FleetWindowTest, DoubleClickOpensThatLasersTrendFilledFromTheSubscription
     redraw();
 
     const QRect row = table().visualRect(cell("LSR2026A0002", FleetModel::PowerColumn));
+    // As a window system delivers a double click: a click, then the second press as a double click.
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, row.center());
     auto* trend = dynamic_cast<trend::TrendWindow*>(trends->window(QStringLiteral("LSR2026A0002")));
     ASSERT_NE(trend, nullptr);
