@@ -146,6 +146,14 @@ constexpr StringRow kRows[] = {
      "start."},
     {Str::RecordWriteFailed, "写入记录文件 %1 失败：%2。记录已停止。",
      "Writing the recording file %1 failed: %2. Recording has stopped."},
+    {Str::RecordNotRegular, "%1 不是普通文件（而是管道或设备），只能记录到普通文件。未开始记录。",
+     "%1 is not a regular file but a pipe or a device; recording writes to regular files only. Recording did "
+     "not start."},
+    {Str::ReasonNoSpace, "磁盘空间不足", "No space left on device"},
+    {Str::ReasonReadOnly, "文件系统只读", "Read-only file system"},
+    {Str::ReasonIsDirectory, "这是一个文件夹", "Is a directory"},
+    {Str::ReasonNoPermission, "没有权限", "Permission denied"},
+    {Str::ReasonNoFolder, "文件夹不存在", "No such file or directory"},
     {Str::TrendTitle, "Trelmo 趋势", "Trelmo trend"},
     {Str::TrendCannotOpen, "无法打开趋势窗口：%1", "The trend window cannot be opened: %1"},
     {Str::TrendSpanLabel, "时间范围：", "Time span:"},
@@ -166,6 +174,13 @@ constexpr StringRow kRows[] = {
     {Str::TrendChange, "变化", "Change"},
     {Str::AlarmRaised, "出现", "raised"},
     {Str::AlarmCleared, "消除", "cleared"},
+    {Str::TrendTimeOfDay, "时间（%1）", "Time (%1)"},
+    {Str::TrendMarkTip, "%1 %2，%3", "%1 %2 at %3"},
+    {Str::TrendUpperChart, "功率和温度", "Power and temperatures"},
+    {Str::TrendLowerChart, "脉宽和频率", "Pulse width and PRR"},
+    {Str::TrendLatest, "最新值：%1", "Latest: %1"},
+    {Str::TrendNoReadings, "尚无读数", "No readings yet"},
+    {Str::TrendListSeparator, "，", ", "},
 
     {Str::PortNoAccessMark, "（无权限）", " (no access)"},
 

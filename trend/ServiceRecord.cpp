@@ -1,6 +1,7 @@
 #include "trend/ServiceRecord.h"
 
 #include "trend/LocalText.h"
+#include "trend/SystemReason.h"
 #include "trend/TrendWindowLoader.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@ ServiceRecord::ServiceRecord(QWidget* window, fw::MessageBoxes& boxes)
     : m_window(window), m_boxes(boxes), m_chooseFile(chooseWithDialog),
       m_makeTrendView(trendModuleFactory(installedTrendModule()))
 {
+    // The panel starts in Chinese; it says so again only when the operator switches.
+    (void)m_qtTranslations.follow(m_english);
 }
 
 ServiceRecord::~ServiceRecord()
@@ -53,8 +56,12 @@ bool ServiceRecord::startRecording(const QString& path)
     case record::OpenStatus::OtherHeader:
         warn(text(res::Str::RecordOtherHeader).arg(shown));
         return false;
+    case record::OpenStatus::NotRegular:
+        warn(text(res::Str::RecordNotRegular).arg(shown));
+        return false;
     case record::OpenStatus::CannotOpen:
-        warn(text(res::Str::RecordCannotOpen).arg(shown, QString::fromStdString(opened.reason)));
+        warn(text(res::Str::RecordCannotOpen)
+                 .arg(shown, systemReason(opened.error, opened.reason, m_english)));
         return false;
     }
     return false;
@@ -101,7 +108,7 @@ void ServiceRecord::statusSampled(const protocol::StatusSample& sample)
     const QString message =
         text(res::Str::RecordWriteFailed)
             .arg(QDir::toNativeSeparators(QString::fromStdU16String(m_recorder.path().u16string())),
-                 QString::fromStdString(m_recorder.lastError()));
+                 systemReason(m_recorder.lastErrorNumber(), m_recorder.lastError(), m_english));
     QTimer::singleShot(0, this, [this, message] { warn(message); });
 }
 
@@ -113,6 +120,7 @@ void ServiceRecord::laserInfoRead(const protocol::LaserInfo& /*info*/)
 void ServiceRecord::languageChanged(bool english)
 {
     m_english = english;
+    (void)m_qtTranslations.follow(english); // without the catalogue Qt's texts stay English
     if (TrendView* view = openTrendView())
         view->setEnglish(english);
 }
@@ -142,6 +150,8 @@ void ServiceRecord::showTrend()
         m_trendWindow = m_trendView->widget();
         m_trendWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_trendView->setEnglish(m_english);
+        if (m_window)
+            m_trendView->placeBeside(*m_window);
     }
     m_trendWindow->show();
     m_trendWindow->raise();
@@ -155,6 +165,7 @@ void ServiceRecord::warn(const QString& message)
     request.text = message;
     request.buttons = fw::BoxButtons::Ok;
     request.icon = fw::BoxIcon::Warning;
+    request.buttonTexts = fw::boxButtonTexts(); // the panel's words for its buttons
     (void)m_boxes.show(request);
 }
 

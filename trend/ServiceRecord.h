@@ -9,6 +9,7 @@
 #include "record/StatusRecorder.h"
 #include "record/TrendHistory.h"
 #include "res/StringTable.h"
+#include "trend/QtTranslations.h"
 #include "trend/TrendView.h"
 
 #include <QObject>
@@ -69,6 +70,7 @@ private:
     TrendViewFactory m_makeTrendView;
     QPointer<QWidget> m_trendWindow;
     TrendView* m_trendView = nullptr; // the same window, valid while m_trendWindow is
+    QtTranslations m_qtTranslations;
     bool m_english = false;
 };
 

@@ -23,6 +23,8 @@ public:
     // A new history began (a new connection): draws it now.
     virtual void redraw() = 0;
     virtual void setEnglish(bool english) = 0;
+    // Puts the window beside the panel, on the panel's screen.
+    virtual void placeBeside(const QWidget& panel) = 0;
 
 protected:
     ~TrendView() = default; // the window is a widget: Qt deletes it
