@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -53,6 +54,11 @@ std::optional<int> runConsoleOptions(int& argc, char** argv, app::StartOptions& 
 
 int main(int argc, char** argv)
 {
+#ifdef SIGPIPE
+    // A reader that goes away (a pipe on the command line) must not end the panel without its
+    // disconnect: the failed write is reported where it happens instead.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // Names the settings: ~/.config/Trelmo/Trelmo.conf on Linux, org.trelmo.Trelmo.plist on macOS.
     QCoreApplication::setOrganizationName(QStringLiteral("Trelmo"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("trelmo.org"));

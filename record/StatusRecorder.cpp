@@ -3,119 +3,120 @@
 #include "protocol/StatusCsv.h"
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 namespace record {
 
 namespace {
 
-std::FILE* openFile(const std::filesystem::path& path, bool append)
+// A spreadsheet that re-saves a recording as "UTF-8 text" may put this mark before the header.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+enum class Existing
 {
-#ifdef _WIN32
-    return ::_wfopen(path.c_str(), append ? L"ab" : L"rb");
-#else
-    return std::fopen(path.c_str(), append ? "ab" : "rb");
-#endif
+    Empty,
+    Recording,
+    RecordingWithoutLineEnd, // a row was cut short by an older program; the next row starts a line
+    Other,
+    Unreadable
+};
+
+// What the open file holds now.
+Existing inspect(RecordFile& file)
+{
+    const std::int64_t size = file.size();
+    if (size < 0)
+        return Existing::Unreadable;
+    if (size == 0)
+        return Existing::Empty;
+    // The header, its line end, a byte-order mark and a byte more, to tell a longer line.
+    const std::string head = file.read(0, kByteOrderMark.size() + protocol::kStatusCsvHeader.size() + 3);
+    if (head.empty())
+        return Existing::Unreadable;
+    std::string_view firstLine = head;
+    if (firstLine.starts_with(kByteOrderMark))
+        firstLine.remove_prefix(kByteOrderMark.size());
+    const std::size_t lineEnd = firstLine.find('\n');
+    const bool wholeFile = static_cast<std::int64_t>(head.size()) == size;
+    if (lineEnd == std::string_view::npos && !wholeFile)
+        return Existing::Other; // longer than the header
+    if (!protocol::isStatusCsvHeader(firstLine.substr(0, lineEnd)))
+        return Existing::Other;
+    if (file.read(size - 1, 1) != "\n")
+        return Existing::RecordingWithoutLineEnd;
+    return Existing::Recording;
 }
+
+} // namespace
 
 std::string systemText(int error)
 {
     return std::generic_category().message(error);
 }
 
-enum class Existing
-{
-    Missing, // no file, or an empty one
-    Recording,
-    RecordingWithoutLineEnd, // a row was cut short (a full disk); the next row starts a line
-    Other,
-    Unreadable
-};
-
-// What the file at `path` holds now.
-Existing inspect(const std::filesystem::path& path, int& error)
-{
-    std::FILE* file = openFile(path, false);
-    if (!file) {
-        error = errno;
-        return error == ENOENT ? Existing::Missing : Existing::Unreadable;
-    }
-    std::string firstLine;
-    int c = 0;
-    while ((c = std::fgetc(file)) != EOF && c != '\n' &&
-           firstLine.size() <= protocol::kStatusCsvHeader.size())
-        firstLine.push_back(static_cast<char>(c));
-    if (std::ferror(file)) { // a directory opens on some systems and fails to read
-        error = errno != 0 ? errno : EIO;
-        std::fclose(file);
-        return Existing::Unreadable;
-    }
-    Existing result = Existing::Recording;
-    if (firstLine.empty() && c == EOF) {
-        result = Existing::Missing;
-    } else if (!protocol::isStatusCsvHeader(firstLine) || (c != '\n' && c != EOF)) {
-        result = Existing::Other;
-    } else if (std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n') {
-        result = Existing::RecordingWithoutLineEnd;
-    }
-    std::fclose(file);
-    return result;
-}
-
-} // namespace
-
-StatusRecorder::~StatusRecorder()
-{
-    close();
-}
-
 OpenResult StatusRecorder::open(const std::filesystem::path& path)
 {
     close();
-    int error = 0;
-    const Existing existing = inspect(path, error);
-    if (existing == Existing::Other)
-        return {OpenStatus::OtherHeader, {}};
-    if (existing == Existing::Unreadable)
-        return {OpenStatus::CannotOpen, systemText(error)};
-
-    m_file = openFile(path, true);
-    if (!m_file)
-        return {OpenStatus::CannotOpen, systemText(errno)};
-    m_path = path;
-    std::string start;
-    if (existing == Existing::Missing)
-        start = std::string(protocol::kStatusCsvHeader) + '\n';
-    else if (existing == Existing::RecordingWithoutLineEnd)
-        start = "\n";
-    if (!start.empty() &&
-        (std::fwrite(start.data(), 1, start.size(), m_file) != start.size() || std::fflush(m_file) != 0)) {
-        const std::string reason = systemText(errno);
-        close();
-        return {OpenStatus::CannotOpen, reason};
+    switch (m_file.open(path)) {
+    case RecordFile::Opened::Ok:
+        break;
+    case RecordFile::Opened::NotRegular:
+        return {OpenStatus::NotRegular, {}, 0};
+    case RecordFile::Opened::Failed:
+        return failOpen();
     }
-    return {existing == Existing::Missing ? OpenStatus::Created : OpenStatus::Appended, {}};
+    std::string start;
+    const Existing existing = inspect(m_file);
+    switch (existing) {
+    case Existing::Other:
+        close();
+        return {OpenStatus::OtherHeader, {}, 0};
+    case Existing::Unreadable:
+        return failOpen();
+    case Existing::Empty:
+        start = std::string(protocol::kStatusCsvHeader) + '\n';
+        break;
+    case Existing::RecordingWithoutLineEnd:
+        start = "\n";
+        break;
+    case Existing::Recording:
+        break;
+    }
+    if (!start.empty() && !m_file.append(start))
+        return failOpen();
+    m_path = path;
+    return {existing == Existing::Empty ? OpenStatus::Created : OpenStatus::Appended, {}, 0};
+}
+
+OpenResult StatusRecorder::failOpen()
+{
+    const int error = m_file.error() != 0 ? m_file.error() : EIO;
+    close();
+    return {OpenStatus::CannotOpen, systemText(error), error};
 }
 
 bool StatusRecorder::write(const protocol::StatusSample& sample)
 {
-    if (!m_file)
+    if (!m_file.isOpen())
         return false;
-    // One write per row: a row reaches the file whole or, on a full disk, is reported.
+    // One write per row; a row the system takes only in part is cut off again, so that the
+    // file always ends with a whole row and a later append starts on a line of its own.
     const std::string row = protocol::formatStatusCsvRow(sample) + '\n';
-    errno = 0;
-    if (std::fwrite(row.data(), 1, row.size(), m_file) == row.size() && std::fflush(m_file) == 0)
+    const std::int64_t before = m_file.size();
+    if (before >= 0 && m_file.append(row))
         return true;
-    m_lastError = systemText(errno != 0 ? errno : EIO);
+    m_lastErrorNumber = m_file.error() != 0 ? m_file.error() : EIO;
+    m_lastError = systemText(m_lastErrorNumber);
+    if (before >= 0)
+        (void)m_file.truncate(before); // nothing more to do if even that fails
     close();
     return false;
 }
 
 void StatusRecorder::close()
 {
-    if (m_file)
-        std::fclose(m_file);
-    m_file = nullptr;
+    m_file.close();
 }
 
 } // namespace record

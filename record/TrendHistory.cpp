@@ -31,6 +31,8 @@ void TrendHistory::clear()
     m_samples.clear();
     m_changes.clear();
     m_lastAlarms = {};
+    m_changesNoted = 0;
+    ++m_generation;
 }
 
 } // namespace record

@@ -36,20 +36,23 @@ public:
 
     // Keeps the sample, drops what is older than kSpan before it, and notes the alarm changes.
     void add(const protocol::StatusSample& sample);
-    // A new connection: the history starts afresh.
+    // A new connection: the history starts afresh, its count of changes from nothing.
     void clear();
 
     // Oldest first.
     [[nodiscard]] const Ring<protocol::StatusSample>& samples() const { return m_samples; }
     [[nodiscard]] const Ring<AlarmChange>& changes() const { return m_changes; }
-    // Counts every change ever noted, so that a viewer can tell which ones it has not shown yet.
+    // Counts the changes noted since the last clear, so that a viewer can tell which ones it
+    // has not shown yet; the generation tells it that a clear came in between.
     [[nodiscard]] std::uint64_t changesNoted() const { return m_changesNoted; }
+    [[nodiscard]] std::uint64_t generation() const { return m_generation; }
 
 private:
     Ring<protocol::StatusSample> m_samples;
     Ring<AlarmChange> m_changes;
     std::array<bool, protocol::kAlarmCount> m_lastAlarms{};
     std::uint64_t m_changesNoted = 0;
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace record

@@ -148,6 +148,12 @@ enum class Str : int
     RecordCannotOpen,  // %1: the file, %2: the system's reason
     RecordOtherHeader, // %1: the file
     RecordWriteFailed, // %1: the file, %2: the system's reason
+    RecordNotRegular,  // %1: the file
+    ReasonNoSpace,     // the common reasons of the system, in both languages
+    ReasonReadOnly,
+    ReasonIsDirectory,
+    ReasonNoPermission,
+    ReasonNoFolder,
     TrendTitle,
     TrendSpanLabel,
     TrendSpan1,
@@ -167,6 +173,13 @@ enum class Str : int
     TrendChange,
     AlarmRaised,
     AlarmCleared,
+    TrendTimeOfDay,  // %1: the date the time axis shows
+    TrendMarkTip,    // %1: the alarm, %2: raised or cleared, %3: the time
+    TrendUpperChart, // the charts' accessible names
+    TrendLowerChart,
+    TrendLatest, // %1: the latest values, one after the other
+    TrendNoReadings,
+    TrendListSeparator,
 
     // The fleet window: every laser that publishes to the broker, one row each.
     FleetItem,

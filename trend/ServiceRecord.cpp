@@ -1,6 +1,7 @@
 #include "trend/ServiceRecord.h"
 
 #include "trend/LocalText.h"
+#include "trend/SystemReason.h"
 #include "trend/TrendWindow.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ std::filesystem::path toPath(const QString& path)
 ServiceRecord::ServiceRecord(QWidget* window, fw::MessageBoxes& boxes)
     : m_window(window), m_boxes(boxes), m_chooseFile(chooseWithDialog)
 {
+    // The panel starts in Chinese; it says so again only when the operator switches.
+    (void)m_qtTranslations.follow(m_english);
 }
 
 ServiceRecord::~ServiceRecord()
@@ -52,8 +55,12 @@ bool ServiceRecord::startRecording(const QString& path)
     case record::OpenStatus::OtherHeader:
         warn(text(res::Str::RecordOtherHeader).arg(shown));
         return false;
+    case record::OpenStatus::NotRegular:
+        warn(text(res::Str::RecordNotRegular).arg(shown));
+        return false;
     case record::OpenStatus::CannotOpen:
-        warn(text(res::Str::RecordCannotOpen).arg(shown, QString::fromStdString(opened.reason)));
+        warn(text(res::Str::RecordCannotOpen)
+                 .arg(shown, systemReason(opened.error, opened.reason, m_english)));
         return false;
     }
     return false;
@@ -95,7 +102,7 @@ void ServiceRecord::statusSampled(const protocol::StatusSample& sample)
     const QString message =
         text(res::Str::RecordWriteFailed)
             .arg(QDir::toNativeSeparators(QString::fromStdU16String(m_recorder.path().u16string())),
-                 QString::fromStdString(m_recorder.lastError()));
+                 systemReason(m_recorder.lastErrorNumber(), m_recorder.lastError(), m_english));
     QTimer::singleShot(0, this, [this, message] { warn(message); });
 }
 
@@ -107,6 +114,7 @@ void ServiceRecord::laserInfoRead(const protocol::LaserInfo& /*info*/)
 void ServiceRecord::languageChanged(bool english)
 {
     m_english = english;
+    (void)m_qtTranslations.follow(english); // without the catalogue Qt's texts stay English
     if (m_trendWindow)
         m_trendWindow->setEnglish(english);
 }
@@ -130,6 +138,8 @@ void ServiceRecord::showTrend()
         m_trendWindow = new TrendWindow(m_history, m_window);
         m_trendWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_trendWindow->setEnglish(m_english);
+        if (m_window)
+            m_trendWindow->placeBeside(*m_window);
     }
     m_trendWindow->show();
     m_trendWindow->raise();
@@ -143,6 +153,7 @@ void ServiceRecord::warn(const QString& message)
     request.text = message;
     request.buttons = fw::BoxButtons::Ok;
     request.icon = fw::BoxIcon::Warning;
+    request.buttonTexts = fw::boxButtonTexts(); // the panel's words for its buttons
     (void)m_boxes.show(request);
 }
 

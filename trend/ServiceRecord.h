@@ -9,6 +9,7 @@
 #include "record/StatusRecorder.h"
 #include "record/TrendHistory.h"
 #include "res/StringTable.h"
+#include "trend/QtTranslations.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,7 @@ private:
     record::StatusRecorder m_recorder;
     record::TrendHistory m_history;
     QPointer<TrendWindow> m_trendWindow;
+    QtTranslations m_qtTranslations;
     bool m_english = false;
 };
 

@@ -1,16 +1,23 @@
 #include "trend/TrendCharts.h"
 
+#include "trend/AxisRanges.h"
 #include "trend/LocalText.h"
 
+#include <QAccessible>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QImage>
 #include <QLineSeries>
+#include <QPainter>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace trend {
@@ -38,27 +45,85 @@ const SeriesRow kSeriesRows[kSeriesCount] = {
     {res::Str::TrendPrr, &protocol::StatusSample::prr, 1, true, qRgb(148, 103, 189)},
 };
 
-// Titles of the value axes, in the order of m_valueAxes.
-constexpr res::Str kAxisTitles[2 * kChartCount] = {res::Str::TrendPower, res::Str::TrendTemperature,
-                                                   res::Str::TrendPulseWidth, res::Str::TrendPrr};
+struct AxisRow
+{
+    res::Str title;
+    bool nonNegative; // power, pulse width and PRR cannot be negative; a temperature can
+};
 
-constexpr double kMarkHeight = 0.95; // marks sit near the top of the upper chart
+// The value axes, in the order of m_valueAxes.
+constexpr AxisRow kAxisRows[2 * kChartCount] = {
+    {res::Str::TrendPower, true},
+    {res::Str::TrendTemperature, false},
+    {res::Str::TrendPulseWidth, true},
+    {res::Str::TrendPrr, true},
+};
 
-qint64 msSinceEpoch(protocol::SampleClock::time_point time)
+constexpr res::Str kChartNames[kChartCount] = {res::Str::TrendUpperChart, res::Str::TrendLowerChart};
+
+// Marks sit in one lane per alarm near the top of the upper chart, on an axis of their own.
+constexpr double kTopLane = 0.96;
+constexpr double kLaneHeight = 0.04;
+constexpr int kMarkSize = 9;
+// Fewer new points than this are appended one by one; more are handed over at once.
+constexpr qsizetype kAppendOneByOne = 8;
+constexpr double kFallbackPlotWidth = 600;
+
+std::int64_t msSinceEpoch(protocol::SampleClock::time_point time)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
-// A range that shows every value with a little room, and a sensible one for a flat line.
-void fitAxis(QValueAxis* axis, double low, double high)
+std::int64_t bucketOf(std::int64_t ms, std::int64_t width)
 {
-    if (low > high) {
-        axis->setRange(0, 1);
+    return ms >= 0 ? ms / width : (ms - width + 1) / width;
+}
+
+double laneOf(int alarm)
+{
+    return kTopLane - alarm * kLaneHeight;
+}
+
+int alarmOfLane(double y)
+{
+    return std::clamp(static_cast<int>(std::lround((kTopLane - y) / kLaneHeight)), 0,
+                      protocol::kAlarmCount - 1);
+}
+
+// A square in the mark's colour, painted by the series itself rather than one item per mark.
+QImage markImage(bool raised)
+{
+    QImage image(kMarkSize, kMarkSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(alarmMarkColour(raised));
+    return image;
+}
+
+// The points of `series` gain `points`: one by one when few (each costs one update of the
+// chart), all at once when many.
+void appendPoints(QXYSeries* series, const QList<QPointF>& points)
+{
+    if (points.size() <= kAppendOneByOne) {
+        for (const QPointF& point : points)
+            series->append(point);
         return;
     }
-    const double room = high > low ? (high - low) * 0.08 : std::max(1.0, std::abs(high) * 0.05);
-    axis->setRange(low - room, high + room);
-    axis->applyNiceNumbers(); // round ticks: 20, 30, 40 rather than 16.8, 28.4, 40
+    QList<QPointF> all = series->points();
+    all.append(points);
+    series->replace(all);
+}
+
+void dropPointsBefore(QXYSeries* series, double x)
+{
+    int count = 0;
+    while (count < series->count() && series->at(count).x() < x)
+        ++count;
+    if (count > 0)
+        series->removePoints(0, count);
+}
+
+QString formatValue(double value)
+{
+    return QString::number(value, 'g', 4);
 }
 
 } // namespace
@@ -79,7 +144,8 @@ TrendCharts::TrendCharts(QWidget* parent)
         auto* chart = new QChart;
         chart->legend()->setAlignment(Qt::AlignBottom);
         chart->setMargins(QMargins(4, 4, 4, 4));
-        auto* time = new QDateTimeAxis;
+        auto* time = new QCategoryAxis;
+        time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         chart->addAxis(time, Qt::AlignBottom);
         for (int side = 0; side < 2; ++side) {
             auto* axis = new QValueAxis;
@@ -104,21 +170,29 @@ TrendCharts::TrendCharts(QWidget* parent)
         m_series[static_cast<std::size_t>(i)] = series;
     }
 
-    // Alarm marks on an axis of their own that is not shown: they keep their height whatever
-    // the readings do.
+    // Alarm marks on an axis of their own that is not shown: they keep their lanes whatever the
+    // readings do. The raised marks come last, so that they are drawn over the cleared ones.
     m_markAxis = new QValueAxis;
     m_markAxis->setRange(0, 1);
     m_markAxis->setVisible(false);
     m_charts[0]->addAxis(m_markAxis, Qt::AlignRight);
-    for (bool raised : {true, false}) {
+    for (bool raised : {false, true}) {
         auto* marks = new QScatterSeries;
         marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-        marks->setMarkerSize(9);
+        marks->setMarkerSize(kMarkSize);
         marks->setColor(alarmMarkColour(raised));
         marks->setBorderColor(alarmMarkColour(raised));
+        marks->setLightMarker(markImage(raised));
         m_charts[0]->addSeries(marks);
         marks->attachAxis(m_timeAxes[0]);
         marks->attachAxis(m_markAxis);
+        QObject::connect(marks, &QXYSeries::hovered, marks,
+                         [this, raised](const QPointF& point, bool inside) {
+                             if (inside)
+                                 QToolTip::showText(QCursor::pos(), markText(point, raised), m_views[0]);
+                             else
+                                 QToolTip::hideText();
+                         });
         (raised ? m_raisedMarks : m_clearedMarks) = marks;
     }
     setEnglish(false);
@@ -130,65 +204,261 @@ void TrendCharts::setEnglish(bool english)
     for (int i = 0; i < kSeriesCount; ++i)
         m_series[static_cast<std::size_t>(i)]->setName(localText(kSeriesRows[i].name, english));
     for (std::size_t a = 0; a < m_valueAxes.size(); ++a)
-        m_valueAxes[a]->setTitleText(localText(kAxisTitles[a], english));
-    for (QDateTimeAxis* axis : m_timeAxes)
-        axis->setTitleText(localText(res::Str::TrendTime, english));
+        m_valueAxes[a]->setTitleText(localText(kAxisRows[a].title, english));
+    for (std::size_t k = 0; k < m_views.size(); ++k)
+        m_views[k]->setAccessibleName(localText(kChartNames[k], english));
     m_raisedMarks->setName(localText(res::Str::TrendAlarmRaisedMarks, english));
     m_clearedMarks->setName(localText(res::Str::TrendAlarmClearedMarks, english));
+    m_ticks.clear(); // the time axis's title is in words of the language
+    m_summaries = {};
+}
+
+std::int64_t TrendCharts::bucketWidthMs(std::chrono::minutes span) const
+{
+    // About two buckets a pixel column, so that a line of minimum and maximum per bucket keeps
+    // every spike; a round width, so that a small change of the plot's width keeps it.
+    double width = m_charts[0]->plotArea().width();
+    if (width < 50)
+        width = kFallbackPlotWidth;
+    const auto spanMs =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(niceStep(spanMs / width / 2)));
 }
 
 void TrendCharts::plot(const record::TrendHistory& history, std::chrono::minutes span)
 {
     const auto& samples = history.samples();
     const auto end = samples.empty() ? protocol::SampleClock::now() : samples.back().time;
-    const auto start = end - span;
+    const std::int64_t startMs = msSinceEpoch(end - span);
+    const std::int64_t bucketMs = bucketWidthMs(span);
+    const bool afresh = span != m_span || bucketMs != m_bucketMs || history.generation() != m_generation ||
+                        samples.empty() || samples.back().time < m_lastSample ||
+                        history.changesNoted() < m_marksNoted;
+    m_span = span;
+    m_bucketMs = bucketMs;
+    m_generation = history.generation();
+    if (afresh)
+        rebuild(history, startMs);
+    else
+        appendNew(history, startMs);
+    dropBefore(startMs);
+    fitValueAxes();
+    placeTimeTicks(startMs, msSinceEpoch(end));
+    describe(history);
+}
 
+// Places one reading in its bucket: a new bucket adds a point; a reading that widens the
+// bucket's range turns its points into its lowest and highest reading, in time order.
+void TrendCharts::place(QList<QPointF>& points, Bucket& bucket, std::int64_t index, const QPointF& point)
+{
+    if (index != bucket.index) {
+        bucket = {index, point, point, point};
+        points.append(point);
+        return;
+    }
+    const qsizetype shown = bucket.low.y() == bucket.high.y() ? 1 : 2;
+    if (point.y() < bucket.low.y())
+        bucket.low = point;
+    else if (point.y() > bucket.high.y())
+        bucket.high = point;
+    else
+        return;
+    points.resize(points.size() - shown);
+    const bool lowFirst = bucket.low.x() <= bucket.high.x();
+    points.append(lowFirst ? bucket.low : bucket.high);
+    points.append(lowFirst ? bucket.high : bucket.low);
+}
+
+void TrendCharts::rebuild(const record::TrendHistory& history, std::int64_t startMs)
+{
+    const auto& samples = history.samples();
     std::array<QList<QPointF>, kSeriesCount> points;
+    m_open = {};
+    std::size_t first = samples.size();
+    while (first > 0 && msSinceEpoch(samples[first - 1].time) >= startMs)
+        --first;
+    for (std::size_t s = first; s < samples.size(); ++s) {
+        const std::int64_t ms = msSinceEpoch(samples[s].time);
+        for (std::size_t i = 0; i < kSeriesCount; ++i) {
+            if (const std::optional<double>& value = samples[s].*kSeriesRows[i].value)
+                place(points[i], m_open[i], bucketOf(ms, m_bucketMs),
+                      QPointF(static_cast<qreal>(ms), *value));
+        }
+    }
+    for (std::size_t i = 0; i < kSeriesCount; ++i)
+        m_series[i]->replace(points[i]);
+    m_lastSample = samples.empty() ? protocol::SampleClock::time_point{} : samples.back().time;
+
+    m_raisedMarks->clear();
+    m_clearedMarks->clear();
+    for (auto& lanes : m_lastMarkBucket)
+        lanes.fill(INT64_MIN);
+    appendMarks(history, 0, startMs);
+}
+
+void TrendCharts::appendNew(const record::TrendHistory& history, std::int64_t startMs)
+{
+    const auto& samples = history.samples();
+    std::size_t first = samples.size();
+    while (first > 0 && samples[first - 1].time > m_lastSample)
+        --first;
+    for (std::size_t i = 0; i < kSeriesCount; ++i) {
+        // The open bucket's points are the series' last ones; only they and new ones change.
+        QLineSeries* series = m_series[i];
+        Bucket& open = m_open[i];
+        QList<QPointF> tail;
+        const int shown = open.low.y() == open.high.y() ? 1 : 2;
+        if (open.index != INT64_MIN && series->count() >= shown) {
+            for (int p = series->count() - shown; p < series->count(); ++p)
+                tail.append(series->at(p));
+        } else {
+            open = {}; // its points left the span: the next reading starts a bucket
+        }
+        const QList<QPointF> before = tail;
+        for (std::size_t s = first; s < samples.size(); ++s) {
+            const std::int64_t ms = msSinceEpoch(samples[s].time);
+            if (ms < startMs)
+                continue;
+            if (const std::optional<double>& value = samples[s].*kSeriesRows[i].value)
+                place(tail, open, bucketOf(ms, m_bucketMs), QPointF(static_cast<qreal>(ms), *value));
+        }
+        qsizetype same = 0;
+        while (same < before.size() && same < tail.size() && before[same] == tail[same])
+            ++same;
+        if (same < before.size())
+            series->removePoints(series->count() - static_cast<int>(before.size() - same),
+                                 static_cast<int>(before.size() - same));
+        appendPoints(series, tail.mid(same));
+    }
+    if (!samples.empty())
+        m_lastSample = samples.back().time;
+
+    const std::uint64_t fresh = history.changesNoted() - m_marksNoted;
+    const std::size_t kept = history.changes().size();
+    appendMarks(history, fresh >= kept ? 0 : kept - static_cast<std::size_t>(fresh), startMs);
+}
+
+// Marks of the changes from index `from` on; one mark per alarm, kind and bucket is enough to
+// see it, so that a flapping alarm does not pile up thousands.
+void TrendCharts::appendMarks(const record::TrendHistory& history, std::size_t from, std::int64_t startMs)
+{
+    const auto& changes = history.changes();
+    QList<QPointF> raised;
+    QList<QPointF> cleared;
+    for (std::size_t c = from; c < changes.size(); ++c) {
+        const record::AlarmChange& change = changes[c];
+        const std::int64_t ms = msSinceEpoch(change.time);
+        if (ms < startMs)
+            continue;
+        std::int64_t& last = m_lastMarkBucket[static_cast<std::size_t>(change.alarm)][change.raised ? 1 : 0];
+        const std::int64_t bucket = bucketOf(ms, m_bucketMs);
+        if (bucket == last)
+            continue;
+        last = bucket;
+        (change.raised ? raised : cleared).append(QPointF(static_cast<qreal>(ms), laneOf(change.alarm)));
+    }
+    appendPoints(m_raisedMarks, raised);
+    appendPoints(m_clearedMarks, cleared);
+    m_marksNoted = history.changesNoted();
+}
+
+void TrendCharts::dropBefore(std::int64_t startMs)
+{
+    const auto x = static_cast<double>(startMs);
+    for (QLineSeries* series : m_series)
+        dropPointsBefore(series, x);
+    dropPointsBefore(m_raisedMarks, x);
+    dropPointsBefore(m_clearedMarks, x);
+}
+
+void TrendCharts::fitValueAxes()
+{
     std::array<double, 2 * kChartCount> low;
     std::array<double, 2 * kChartCount> high;
     low.fill(std::numeric_limits<double>::max());
     high.fill(std::numeric_limits<double>::lowest());
-    // Samples are in time order: skip those before the span, then take the rest.
-    std::size_t first = samples.size();
-    while (first > 0 && samples[first - 1].time >= start)
-        --first;
-    for (std::size_t s = first; s < samples.size(); ++s) {
-        const protocol::StatusSample& sample = samples[s];
-        const auto x = static_cast<qreal>(msSinceEpoch(sample.time));
-        for (int i = 0; i < kSeriesCount; ++i) {
-            const SeriesRow& row = kSeriesRows[i];
-            const std::optional<double>& value = sample.*row.value;
-            if (!value)
-                continue;
-            points[static_cast<std::size_t>(i)].append(QPointF(x, *value));
-            const auto axis = static_cast<std::size_t>(2 * row.chart + (row.rightAxis ? 1 : 0));
-            low[axis] = std::min(low[axis], *value);
-            high[axis] = std::max(high[axis], *value);
+    for (std::size_t i = 0; i < kSeriesCount; ++i) {
+        const auto axis =
+            static_cast<std::size_t>(2 * kSeriesRows[i].chart + (kSeriesRows[i].rightAxis ? 1 : 0));
+        for (const QPointF& point : m_series[i]->points()) {
+            low[axis] = std::min(low[axis], point.y());
+            high[axis] = std::max(high[axis], point.y());
         }
     }
-    for (int i = 0; i < kSeriesCount; ++i)
-        m_series[static_cast<std::size_t>(i)]->replace(points[static_cast<std::size_t>(i)]);
-    for (std::size_t a = 0; a < m_valueAxes.size(); ++a)
-        fitAxis(m_valueAxes[a], low[a], high[a]);
+    for (std::size_t a = 0; a < m_valueAxes.size(); ++a) {
+        const ValueRange range = valueRange(low[a], high[a], a % 2 == 0 ? AxisSide::Left : AxisSide::Right,
+                                            kAxisRows[a].nonNegative);
+        m_valueAxes[a]->setRange(range.min, range.max);
+        m_valueAxes[a]->setTickCount(range.tickCount());
+    }
+}
 
-    QList<QPointF> raised;
-    QList<QPointF> cleared;
-    const auto& changes = history.changes();
-    for (std::size_t c = 0; c < changes.size(); ++c) {
-        if (changes[c].time < start)
+void TrendCharts::placeTimeTicks(std::int64_t startMs, std::int64_t endMs)
+{
+    const QDateTime startTime = QDateTime::fromMSecsSinceEpoch(startMs);
+    const std::int64_t interval = timeTickInterval(static_cast<int>(m_span.count()));
+    std::vector<std::int64_t> ticks =
+        timeTicks(startMs, endMs, interval, static_cast<std::int64_t>(startTime.offsetFromUtc()) * 1000);
+    for (QCategoryAxis* axis : m_timeAxes)
+        axis->setRange(static_cast<qreal>(startMs), static_cast<qreal>(endMs));
+    if (ticks == m_ticks)
+        return;
+    m_ticks = ticks;
+    // Seconds only where ticks are seconds apart; the date beside a tick on another day than the
+    // span's start, whose date the axis title gives.
+    const QString format = interval < 60'000 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+    const QString title =
+        localText(res::Str::TrendTimeOfDay, m_english).arg(startTime.date().toString(Qt::ISODate));
+    for (QCategoryAxis* axis : m_timeAxes) {
+        for (const QString& label : axis->categoriesLabels())
+            axis->remove(label);
+        axis->setStartValue(static_cast<qreal>(startMs - interval));
+        for (std::int64_t tick : ticks) {
+            const QDateTime time = QDateTime::fromMSecsSinceEpoch(tick);
+            const QString label = time.date() == startTime.date()
+                                      ? time.toString(format)
+                                      : time.toString(QStringLiteral("MM-dd ") + format);
+            axis->append(label, static_cast<qreal>(tick));
+        }
+        axis->setTitleText(title);
+    }
+}
+
+// Each chart's accessible description: its latest readings in one line.
+void TrendCharts::describe(const record::TrendHistory& history)
+{
+    const auto& samples = history.samples();
+    for (int k = 0; k < kChartCount; ++k) {
+        QStringList parts;
+        for (int i = 0; i < kSeriesCount; ++i) {
+            if (kSeriesRows[i].chart != k || samples.empty())
+                continue;
+            if (const std::optional<double>& value = samples.back().*kSeriesRows[i].value)
+                parts.append(localText(kSeriesRows[i].name, m_english) + QLatin1Char(' ') +
+                             formatValue(*value));
+        }
+        const QString summary =
+            parts.isEmpty() ? localText(res::Str::TrendNoReadings, m_english)
+                            : localText(res::Str::TrendLatest, m_english)
+                                  .arg(parts.join(localText(res::Str::TrendListSeparator, m_english)));
+        auto& known = m_summaries[static_cast<std::size_t>(k)];
+        if (summary == known)
             continue;
-        const QPointF mark(static_cast<qreal>(msSinceEpoch(changes[c].time)), kMarkHeight);
-        (changes[c].raised ? raised : cleared).append(mark);
+        known = summary;
+        QChartView* view = m_views[static_cast<std::size_t>(k)];
+        view->setAccessibleDescription(summary);
+        QAccessibleEvent changed(view, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
     }
-    m_raisedMarks->replace(raised);
-    m_clearedMarks->replace(cleared);
+}
 
-    const QString format = span.count() > 10 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss");
-    for (QDateTimeAxis* axis : m_timeAxes) {
-        axis->setFormat(format);
-        axis->setRange(QDateTime::fromMSecsSinceEpoch(msSinceEpoch(start)),
-                       QDateTime::fromMSecsSinceEpoch(msSinceEpoch(end)));
-    }
+QString TrendCharts::markText(const QPointF& point, bool raised) const
+{
+    const QString time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(point.x())))
+                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return localText(res::Str::TrendMarkTip, m_english)
+        .arg(localText(kAlarmNames[alarmOfLane(point.y())], m_english),
+             localText(raised ? res::Str::AlarmRaised : res::Str::AlarmCleared, m_english), time);
 }
 
 } // namespace trend

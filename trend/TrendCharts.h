@@ -1,18 +1,24 @@
 // The two charts of the trend window: power and both temperatures above, pulse width and PRR
-// below, against local time, with the alarm changes as marks on the upper chart. Each series
-// and its axis come from one row of a table; the charts are rebuilt from the trend history.
+// below, against local time, with the alarm changes as marks on the upper chart (one lane per
+// alarm). Each series and its axis come from one row of a table. The charts follow the trend
+// history incrementally: points are thinned to about one per pixel column and only what is
+// new is appended; a new span, width or connection builds them afresh.
 #pragma once
 
 #include "record/TrendHistory.h"
 
 #include <QColor>
+#include <QPointF>
+#include <QString>
 
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
-class QDateTimeAxis;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -34,21 +40,66 @@ public:
 
     [[nodiscard]] QChartView* view(int chart) const { return m_views[static_cast<std::size_t>(chart)]; }
     [[nodiscard]] QLineSeries* series(int index) const { return m_series[static_cast<std::size_t>(index)]; }
+    [[nodiscard]] QScatterSeries* marks(bool raised) const { return raised ? m_raisedMarks : m_clearedMarks; }
+    [[nodiscard]] QValueAxis* valueAxis(int chart, bool right) const
+    {
+        return m_valueAxes[static_cast<std::size_t>(2 * chart + (right ? 1 : 0))];
+    }
+    [[nodiscard]] QCategoryAxis* timeAxis(int chart) const
+    {
+        return m_timeAxes[static_cast<std::size_t>(chart)];
+    }
 
-    // Plots the history's samples of the last `span` before its newest sample.
+    // Brings the charts up to the history's samples of the last `span` before its newest one.
     void plot(const record::TrendHistory& history, std::chrono::minutes span);
     void setEnglish(bool english);
 
+    // The time one pixel column of the plot stands for, as last plotted.
+    [[nodiscard]] std::int64_t pixelMs() const { return 2 * m_bucketMs; }
+
+    // What the mark at `point` of the raised or cleared marks stands for: the alarm, its change
+    // and the time (the marks' tooltip).
+    [[nodiscard]] QString markText(const QPointF& point, bool raised) const;
+
 private:
+    struct Bucket // the points that stand for one pixel column of a series
+    {
+        std::int64_t index = INT64_MIN;
+        QPointF first;
+        QPointF low;
+        QPointF high;
+    };
+
+    void rebuild(const record::TrendHistory& history, std::int64_t startMs);
+    void appendNew(const record::TrendHistory& history, std::int64_t startMs);
+    void appendMarks(const record::TrendHistory& history, std::size_t from, std::int64_t startMs);
+    void dropBefore(std::int64_t startMs);
+    void fitValueAxes();
+    void placeTimeTicks(std::int64_t startMs, std::int64_t endMs);
+    void describe(const record::TrendHistory& history);
+    [[nodiscard]] std::int64_t bucketWidthMs(std::chrono::minutes span) const;
+    static void place(QList<QPointF>& points, Bucket& bucket, std::int64_t index, const QPointF& point);
+
     std::array<QChartView*, kChartCount> m_views{};
     std::array<QChart*, kChartCount> m_charts{};
-    std::array<QDateTimeAxis*, kChartCount> m_timeAxes{};
+    std::array<QCategoryAxis*, kChartCount> m_timeAxes{};
     std::array<QValueAxis*, 2 * kChartCount> m_valueAxes{}; // chart k: left 2k, right 2k+1
     std::array<QLineSeries*, kSeriesCount> m_series{};
     QScatterSeries* m_raisedMarks = nullptr;
     QScatterSeries* m_clearedMarks = nullptr;
     QValueAxis* m_markAxis = nullptr;
     bool m_english = false;
+
+    // Where the charts stand in the history.
+    std::chrono::minutes m_span{0};
+    std::int64_t m_bucketMs = 0;
+    std::uint64_t m_generation = ~std::uint64_t{0};
+    protocol::SampleClock::time_point m_lastSample{};
+    std::uint64_t m_marksNoted = 0;
+    std::array<Bucket, kSeriesCount> m_open{};
+    std::array<std::array<std::int64_t, 2>, protocol::kAlarmCount> m_lastMarkBucket{};
+    std::vector<std::int64_t> m_ticks;
+    std::array<QString, kChartCount> m_summaries;
 };
 
 } // namespace trend

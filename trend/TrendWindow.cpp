@@ -1,37 +1,54 @@
 #include "trend/TrendWindow.h"
 
 #include "trend/LocalText.h"
+#include "trend/WindowPlacement.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace trend {
 
 namespace {
 
 constexpr res::Str kSpanTexts[] = {res::Str::TrendSpan1, res::Str::TrendSpan10, res::Str::TrendSpan60};
-constexpr res::Str kAlarmNames[protocol::kAlarmCount] = {res::Str::AlarmPumpTemp, res::Str::AlarmBoardTemp,
-                                                         res::Str::AlarmPreLow,   res::Str::AlarmSeedTec,
-                                                         res::Str::AlarmNoPulse,  res::Str::AlarmVoltage};
 constexpr int kDefaultSpanIndex = 1; // 10 minutes
 constexpr int kAlarmListWidth = 300;
-constexpr int kStartWidth = 1000;
-constexpr int kStartHeight = 640;
+constexpr QSize kStartSize(1000, 640);
+constexpr QSize kSmallestSize(560, 400);
+
+// A plain widget is announced as a "filler"; this one is a window of its own, named by its
+// title, and assistive technology should say so.
+QAccessibleInterface* announceAsWindow(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TrendWindow::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 } // namespace
 
 TrendWindow::TrendWindow(const record::TrendHistory& history, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_history(history), m_charts(this)
+    : QWidget(parent, Qt::Window), m_history(history), m_charts(this), m_alarmModel(history)
 {
+    static const bool announced = (QAccessible::installFactory(announceAsWindow), true);
+    (void)announced;
+
     m_spanLabel = new QLabel(this);
     m_spanChoice = new QComboBox(this);
+    // Sized to the longest text of the language shown, after every switch.
+    m_spanChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (std::size_t i = 0; i < std::size(kSpanTexts); ++i)
         m_spanChoice->addItem(QString());
     m_spanChoice->setCurrentIndex(kDefaultSpanIndex);
@@ -40,8 +57,8 @@ TrendWindow::TrendWindow(const record::TrendHistory& history, QWidget* parent)
             setSpan(std::chrono::minutes(kSpanMinutes[index]));
     });
 
-    m_alarmList = new QTreeWidget(this);
-    m_alarmList->setColumnCount(3);
+    m_alarmList = new QTreeView(this);
+    m_alarmList->setModel(&m_alarmModel);
     m_alarmList->setRootIsDecorated(false);
     m_alarmList->setUniformRowHeights(true);
     m_alarmList->setFixedWidth(kAlarmListWidth);
@@ -61,7 +78,7 @@ TrendWindow::TrendWindow(const record::TrendHistory& history, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);
-    resize(kStartWidth, kStartHeight);
+    resize(kStartSize);
 
     m_redrawTimer.setSingleShot(true);
     m_redrawTimer.setInterval(kRedrawSpacingMs);
@@ -73,14 +90,15 @@ void TrendWindow::historyChanged()
 {
     // A hidden window draws nothing; it catches up when it is shown.
     if (isVisible() && !m_redrawTimer.isActive())
-        m_redrawTimer.start();
+        m_redrawTimer.start(static_cast<int>(
+            std::clamp<std::int64_t>(m_charts.pixelMs(), kRedrawSpacingMs, kLongestRedrawSpacingMs)));
 }
 
 void TrendWindow::redraw()
 {
     m_redrawTimer.stop();
     m_charts.plot(m_history, m_span);
-    fillAlarmList();
+    m_alarmModel.follow();
 }
 
 void TrendWindow::setEnglish(bool english)
@@ -92,12 +110,9 @@ void TrendWindow::setEnglish(bool english)
         m_spanChoice->setItemText(i, localText(kSpanTexts[i], english));
     m_spanChoice->setAccessibleName(localText(res::Str::TrendSpanLabel, english));
     m_alarmList->setAccessibleName(localText(res::Str::TrendAlarmChanges, english));
-    m_alarmList->setHeaderLabels({localText(res::Str::TrendTime, english),
-                                  localText(res::Str::TrendAlarm, english),
-                                  localText(res::Str::TrendChange, english)});
+    m_alarmModel.setEnglish(english);
     m_charts.setEnglish(english);
-    m_changesListed = ~std::uint64_t{0}; // the rows carry words of the language
-    fillAlarmList();
+    m_charts.plot(m_history, m_span); // the axis titles and the charts' summaries carry words
 }
 
 void TrendWindow::setSpan(std::chrono::minutes span)
@@ -111,32 +126,23 @@ void TrendWindow::setSpan(std::chrono::minutes span)
     redraw();
 }
 
+void TrendWindow::placeBeside(const QWidget& panel)
+{
+    const QScreen* screen = panel.screen();
+    if (!screen)
+        return;
+    const QRect frame =
+        besidePanel(panel.frameGeometry(), kStartSize, kSmallestSize, screen->availableGeometry());
+    // The frame's size less the window manager's decoration, once it is known.
+    const QSize decoration = frameGeometry().size() - geometry().size();
+    resize(frame.size() - decoration);
+    move(frame.topLeft());
+}
+
 void TrendWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     redraw();
-}
-
-void TrendWindow::fillAlarmList()
-{
-    if (m_changesListed == m_history.changesNoted())
-        return;
-    m_changesListed = m_history.changesNoted();
-    m_alarmList->clear();
-    const auto& changes = m_history.changes();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(changes.size()));
-    for (std::size_t i = changes.size(); i-- > 0;) { // newest first
-        const record::AlarmChange& change = changes[i];
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(change.time.time_since_epoch());
-        auto* row = new QTreeWidgetItem(
-            {QDateTime::fromMSecsSinceEpoch(ms.count()).toString(QStringLiteral("HH:mm:ss")),
-             localText(kAlarmNames[change.alarm], m_english),
-             localText(change.raised ? res::Str::AlarmRaised : res::Str::AlarmCleared, m_english)});
-        row->setForeground(2, alarmMarkColour(change.raised));
-        rows.append(row);
-    }
-    m_alarmList->addTopLevelItems(rows);
 }
 
 } // namespace trend

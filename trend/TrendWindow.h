@@ -1,21 +1,22 @@
 // The trend window: a window of its own, not modal, that plots the last 1, 10 or 60 minutes of
 // the laser's readings and lists the alarm changes beside the plot. It only reads the trend
-// history, which fills whether or not the window is open; redraws are spaced out so that a
-// window left open costs the polling panel little.
+// history, which fills whether or not the window is open (from the panel or from any other
+// source of samples); redraws are spaced out and incremental, so that a window left open
+// costs the polling panel little.
 #pragma once
 
 #include "record/TrendHistory.h"
+#include "trend/AlarmChangesModel.h"
 #include "trend/TrendCharts.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
-#include <cstdint>
 
 class QComboBox;
 class QLabel;
-class QTreeWidget;
+class QTreeView;
 
 namespace trend {
 
@@ -26,8 +27,10 @@ class TrendWindow : public QWidget
     Q_OBJECT
 
 public:
-    // Shortest time between two redraws while samples arrive.
+    // Shortest time between two redraws while samples arrive; on a long span, the time a pixel
+    // column stands for, since a redraw sooner would move nothing.
     static constexpr int kRedrawSpacingMs = 1000;
+    static constexpr int kLongestRedrawSpacingMs = 10000;
 
     TrendWindow(const record::TrendHistory& history, QWidget* parent = nullptr);
 
@@ -37,27 +40,28 @@ public:
     void redraw();
     void setEnglish(bool english);
     void setSpan(std::chrono::minutes span);
+    // Moves the window beside `panel`, on the screen the panel is on.
+    void placeBeside(const QWidget& panel);
 
     [[nodiscard]] std::chrono::minutes span() const { return m_span; }
     [[nodiscard]] TrendCharts& charts() { return m_charts; }
-    [[nodiscard]] QTreeWidget* alarmList() const { return m_alarmList; }
+    [[nodiscard]] QTreeView* alarmList() const { return m_alarmList; }
+    [[nodiscard]] AlarmChangesModel& alarmModel() { return m_alarmModel; }
     [[nodiscard]] QComboBox* spanChoice() const { return m_spanChoice; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fillAlarmList();
-
     const record::TrendHistory& m_history;
     TrendCharts m_charts;
+    AlarmChangesModel m_alarmModel;
     QLabel* m_spanLabel = nullptr;
     QComboBox* m_spanChoice = nullptr;
-    QTreeWidget* m_alarmList = nullptr;
+    QTreeView* m_alarmList = nullptr;
     QTimer m_redrawTimer;
     std::chrono::minutes m_span{10};
     bool m_english = false;
-    std::uint64_t m_changesListed = ~std::uint64_t{0};
 };
 
 } // namespace trend

@@ -23,6 +23,11 @@
 
 #include <memory>
 
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -187,7 +192,7 @@ TEST_F(RecordingEndToEnd, AnUnwritablePathGivesAMessageAndThePanelPollsOn)
     EXPECT_FALSE(record->startRecording(path));
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.requests().back().text,
-              QStringLiteral("无法写入记录文件 %1：No such file or directory").arg(path));
+              QStringLiteral("无法写入记录文件 %1：文件夹不存在").arg(path));
     connect();
     poll();
     poll();
@@ -237,6 +242,61 @@ TEST(RecordingProgram, SigtermWhileRecordingLosesNoRow)
         EXPECT_EQ(row.size(), 15) << row.join(QLatin1Char(',')).toStdString();
     EXPECT_LE(rows.size(), replies);
     EXPECT_GE(rows.size() + 1, replies);
+}
+
+// `--record` on a named pipe that nobody reads: the program refuses it with its box and polls
+// on, and a SIGTERM still closes it with the disconnect frame.
+TEST(RecordingProgram, ANamedPipeIsRefusedWithoutHoldingThePanel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LaserSim sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--trace")})) << sim.error().toStdString();
+    const QString fifo = dir.filePath(QStringLiteral("status.csv"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+
+    QProcess trelmo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TRELMO_COM1"), sim.ptyPath());
+    env.insert(QStringLiteral("TRELMO_CONNECT_AT_START"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    trelmo.setProcessEnvironment(env);
+    trelmo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    trelmo.start(QStringLiteral(TRELMO_PROGRAM), {QStringLiteral("--record"), fifo});
+    ASSERT_TRUE(trelmo.waitForStarted(10000));
+    const bool polled = waitFor([&] { return sim.log().count(QStringLiteral("-> $37;")) >= 2; }, 30s);
+    trelmo.terminate();
+    const bool ended = trelmo.waitForFinished(10000);
+    if (!ended) {
+        trelmo.kill();
+        trelmo.waitForFinished();
+    }
+    EXPECT_TRUE(polled) << "the panel did not poll";
+    ASSERT_TRUE(ended) << "SIGTERM did not end the program";
+    EXPECT_EQ(trelmo.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(sim.log().contains(QStringLiteral("$30;0*"))) << "the disconnect frame";
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+}
+
+// A reader that goes away never kills the program: SIGPIPE is ignored from the start.
+TEST(RecordingProgram, APipeWithoutReaderDoesNotKillTheProgram)
+{
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]); // the reader is gone before the program writes
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::execl(TRELMO_PROGRAM, TRELMO_PROGRAM, "--version", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status));
 }
 
 } // namespace

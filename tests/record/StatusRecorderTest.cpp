@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using record::OpenStatus;
 
 const std::string kHeader(protocol::kStatusCsvHeader);
@@ -109,6 +115,11 @@ TEST_F(StatusRecorderTest, ARecordingIsAppendedToAndAnyOtherFileIsRefusedUnchang
          OpenStatus::Appended,
          {"<partial>", "7"}},
         {"only the header, no line end", kHeader, OpenStatus::Appended, {"7"}},
+        {"a recording re-saved by a spreadsheet with a byte-order mark",
+         "\xEF\xBB\xBF" + kHeader + "\r\n" + oldRow + "\r\n",
+         OpenStatus::Appended,
+         {"1", "7"}},
+        {"a byte-order mark before another header", "\xEF\xBB\xBFtime,power\n", OpenStatus::OtherHeader, {}},
         {"another header", "time,power\n1,2\n", OpenStatus::OtherHeader, {}},
         {"the header with a column more", kHeader + ",extra\n", OpenStatus::OtherHeader, {}},
         {"a text without line end", "notes", OpenStatus::OtherHeader, {}},
@@ -149,33 +160,61 @@ TEST_F(StatusRecorderTest, PathsThatCannotBeWrittenSayWhy)
     }
 }
 
-TEST_F(StatusRecorderTest, AWriteTheSystemRefusesClosesTheRecordingWithTheReason)
+TEST_F(StatusRecorderTest, AWriteTheSystemRefusesClosesTheRecordingWithTheReasonAndNoCutRow)
 {
-    // A file size limit stands in for a full disk.
+    // A file size limit stands in for a full disk; it falls in the middle of the third row, so
+    // that the system takes only a part of that row.
     const fs::path path = dir / "limited.csv";
     ASSERT_TRUE(recorder.open(path).ok());
+    const std::size_t rowSize = rowOf(0).size() + 1;
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     rlimit limited = old;
-    limited.rlim_cur = 1024;
+    limited.rlim_cur = static_cast<rlim_t>(kHeader.size() + 1 + 2 * rowSize + rowSize / 2);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     int written = 0;
-    while (recorder.write(sampleWithPower(written)) && written < 1000)
+    while (written < 100 && recorder.write(sampleWithPower(written)))
         ++written;
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_LT(written, 1000);
+    EXPECT_EQ(written, 2);
     EXPECT_FALSE(recorder.isOpen());
     EXPECT_EQ(recorder.lastError(), "File too large");
-    // Every row reported written is there; the refused one may have left a piece of itself,
-    // which the next recording to the file starts a new line after.
-    const std::vector<std::string> lines = powers(contentOf(path));
-    const auto whole =
-        std::count_if(lines.begin(), lines.end(), [](const std::string& p) { return p != "<partial>"; });
-    EXPECT_EQ(whole, written);
-    EXPECT_LE(lines.size() - static_cast<std::size_t>(whole), 1u);
+    EXPECT_EQ(recorder.lastErrorNumber(), EFBIG);
+    // The file ends with the last whole row: the refused row left nothing behind, and a later
+    // recording to the same file goes on from there.
+    const std::string content = contentOf(path);
+    EXPECT_EQ(powers(content), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(content.size(), kHeader.size() + 1 + 2 * rowSize);
+    ASSERT_EQ(recorder.open(path).status, OpenStatus::Appended);
+    ASSERT_TRUE(recorder.write(sampleWithPower(9)));
+    EXPECT_EQ(powers(contentOf(path)), (std::vector<std::string>{"0", "1", "9"}));
+}
+
+// Named pipes and devices: an open for writing would wait for a reader for ever, and writes
+// into them cannot be taken back. They are refused at once and left as they are.
+TEST_F(StatusRecorderTest, OnlyRegularFilesAreRecordedToAndTheRefusalNeverBlocks)
+{
+    const fs::path fifo = dir / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path cases[] = {fifo, "/dev/null"};
+    for (const fs::path& path : cases) {
+        SCOPED_TRACE(path.string());
+        auto opening = std::async(std::launch::async, [&] { return recorder.open(path); });
+        if (opening.wait_for(5s) != std::future_status::ready) {
+            // Free the blocked open by giving the pipe a reader, then fail.
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            opening.wait();
+            ::close(reader);
+            FAIL() << "the open blocked";
+        }
+        EXPECT_EQ(opening.get().status, OpenStatus::NotRegular);
+        EXPECT_FALSE(recorder.isOpen());
+        EXPECT_FALSE(recorder.write(sampleWithPower(1)));
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo)) << "the pipe is left as it was";
 }
 
 } // namespace

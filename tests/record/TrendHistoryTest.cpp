@@ -97,12 +97,18 @@ TEST(TrendHistory, ClearStartsAfreshAsAtAConnect)
 {
     record::TrendHistory history;
     history.add(sampleAt(0s, "100000"));
+    history.add(sampleAt(1s, "110000"));
+    const std::uint64_t generation = history.generation();
     history.clear();
     EXPECT_TRUE(history.samples().empty());
     EXPECT_TRUE(history.changes().empty());
+    // A viewer that listed two changes learns that they are gone, not that none is new.
+    EXPECT_EQ(history.changesNoted(), 0u);
+    EXPECT_NE(history.generation(), generation);
     history.add(sampleAt(10s, "100000")); // still raised on the new connection: shown again
     ASSERT_EQ(history.changes().size(), 1u);
     EXPECT_EQ(history.changes()[0], (AlarmChange{SampleClock::time_point{10s}, 0, true}));
+    EXPECT_EQ(history.changesNoted(), 1u);
 }
 
 } // namespace

@@ -18,8 +18,9 @@
 #include <QApplication>
 #include <QLineSeries>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -169,7 +171,9 @@ TEST_F(ServiceRecordPanel, ARecordingThatCannotStartSaysWhyInTheLanguageShown)
 {
     const QString missing = dir.filePath(QStringLiteral("no-such-folder/status.csv"));
     const QString other = dir.filePath(QStringLiteral("notes.csv"));
+    const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
     std::ofstream(other.toStdString()) << "date,remark\n";
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     struct Case
     {
         QString path;
@@ -177,11 +181,18 @@ TEST_F(ServiceRecordPanel, ARecordingThatCannotStartSaysWhyInTheLanguageShown)
         QString expected;
     };
     const Case cases[] = {
-        {missing, false, QStringLiteral("无法写入记录文件 %1：No such file or directory").arg(missing)},
+        {missing, false, QStringLiteral("无法写入记录文件 %1：文件夹不存在").arg(missing)},
         {missing, true,
          QStringLiteral("Cannot write the recording file %1: No such file or directory").arg(missing)},
+        {dir.path(), false, QStringLiteral("无法写入记录文件 %1：这是一个文件夹").arg(dir.path())},
+        {dir.path(), true,
+         QStringLiteral("Cannot write the recording file %1: Is a directory").arg(dir.path())},
         {other, true, QStringLiteral("%1 is not a status recording").arg(other)},
         {other, false, QStringLiteral("文件 %1 不是状态记录").arg(other)},
+        // A named pipe nobody reads would hold the panel in the open for ever.
+        {fifo, false, QStringLiteral("%1 不是普通文件").arg(fifo)},
+        {fifo, true, QStringLiteral("%1 is not a regular file").arg(fifo)},
+        {QStringLiteral("/dev/null"), true, QStringLiteral("/dev/null is not a regular file")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
@@ -192,17 +203,32 @@ TEST_F(ServiceRecordPanel, ARecordingThatCannotStartSaysWhyInTheLanguageShown)
         pick(ID_RECORD_ITEM);
         ASSERT_EQ(boxes.count(), 1u);
         EXPECT_TRUE(lastBoxText().startsWith(c.expected)) << lastBoxText().toStdString();
+        // The box's button in the panel's words, as on the panel's own boxes.
+        EXPECT_EQ(boxes.requests().back().buttonTexts.ok,
+                  c.english ? QStringLiteral("OK") : QStringLiteral("确定"));
         EXPECT_FALSE(record->isRecording());
         EXPECT_EQ(menuItem(ID_RECORD_ITEM)->text(),
                   c.english ? QStringLiteral("Record status…") : QStringLiteral("记录状态…"));
     }
     EXPECT_EQ(linesOf(other), std::vector<std::string>{"date,remark"})
         << "the refused file is left as it was";
+    EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo::exists(fifo)) << "the pipe is left as it was";
 
     // The panel carries on: it connects and polls as before.
     connectAndPoll();
     statusChain(12);
     EXPECT_EQ(dlg->itemText(IDC_LIVE_POWER), QStringLiteral("12"));
+}
+
+// Qt's own windows (the file chooser, standard buttons) speak the panel's language.
+TEST_F(ServiceRecordPanel, QtsOwnTextsFollowThePanelsLanguage)
+{
+    const auto saveAs = [] { return QCoreApplication::translate("QFileDialog", "Save As"); };
+    EXPECT_EQ(saveAs(), QStringLiteral("另存为"));
+    qobject_cast<QAbstractButton*>(dlg->item(IDC_LANGUAGE))->click();
+    EXPECT_EQ(saveAs(), QStringLiteral("Save As"));
+    qobject_cast<QAbstractButton*>(dlg->item(IDC_LANGUAGE))->click();
+    EXPECT_EQ(saveAs(), QStringLiteral("另存为"));
 }
 
 TEST_F(ServiceRecordPanel, TrendWindowOpensBesideThePanelWithWhatCameSinceTheConnect)
@@ -217,7 +243,15 @@ TEST_F(ServiceRecordPanel, TrendWindowOpensBesideThePanelWithWhatCameSinceTheCon
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Trelmo 趋势"));
     EXPECT_EQ(window->charts().series(0)->count(), 2) << "collected before the window was opened";
-    EXPECT_EQ(window->alarmList()->topLevelItemCount(), 1);
+    EXPECT_EQ(window->alarmList()->model()->rowCount(), 1);
+    // Beside the panel, not over it, where the screen has the room.
+    const QRect panel = dlg->frameGeometry();
+    const QRect screen = dlg->screen()->availableGeometry();
+    if (screen.width() >= panel.width() + 600)
+        EXPECT_FALSE(window->frameGeometry().intersects(panel))
+            << "panel " << panel.x() << "," << panel.width() << " trend " << window->frameGeometry().x();
+    else
+        EXPECT_TRUE(window->frameGeometry().right() == screen.right() || window->frameGeometry().left() == 0);
 
     qobject_cast<QAbstractButton*>(dlg->item(IDC_LANGUAGE))->click();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Trelmo trend"));
@@ -229,9 +263,14 @@ TEST_F(ServiceRecordPanel, TrendWindowOpensBesideThePanelWithWhatCameSinceTheCon
     qobject_cast<QAbstractButton*>(dlg->item(IDC_CONNECT))->click();
     connectAndPoll();
     EXPECT_EQ(window->charts().series(0)->count(), 0);
+    EXPECT_EQ(window->alarmList()->model()->rowCount(), 0) << "the old connection's alarm changes are gone";
     statusChain(30);
     window->redraw();
     EXPECT_EQ(window->charts().series(0)->count(), 1);
+    EXPECT_EQ(window->alarmList()->model()->rowCount(), 0);
+    statusChain(31, "000001");
+    window->redraw();
+    EXPECT_EQ(window->alarmList()->model()->rowCount(), 1);
 }
 
 TEST_F(ServiceRecordPanel, AWriteThatFailsStopsTheRecordingWithAMessageAfterTheByteIsHandled)
@@ -245,7 +284,7 @@ TEST_F(ServiceRecordPanel, AWriteThatFailsStopsTheRecordingWithAMessageAfterTheB
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     rlimit limited = old;
-    limited.rlim_cur = static_cast<rlim_t>(QFileInfo(path).size());
+    limited.rlim_cur = static_cast<rlim_t>(QFileInfo(path).size() + 20); // room for part of a row
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     statusChain(2);
     ::setrlimit(RLIMIT_FSIZE, &old);
@@ -260,7 +299,10 @@ TEST_F(ServiceRecordPanel, AWriteThatFailsStopsTheRecordingWithAMessageAfterTheB
     EXPECT_EQ(menuItem(ID_RECORD_ITEM)->text(), QStringLiteral("记录状态…"));
     statusChain(3); // the panel polls on
     EXPECT_EQ(dlg->itemText(IDC_LIVE_POWER), QStringLiteral("3"));
-    EXPECT_EQ(linesOf(path).size(), 2u);
+    // The row the system refused left nothing behind: the file ends with the first row.
+    const auto lines = linesOf(path);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(QFileInfo(path).size(), static_cast<qint64>(lines[0].size() + lines[1].size() + 2));
 }
 
 } // namespace
