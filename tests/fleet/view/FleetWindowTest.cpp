@@ -218,7 +218,7 @@ TEST_F(FleetWindowTest, KeyboardMovesThroughRowsAndEnterOpensTheTrend)
     EXPECT_EQ(table().currentIndex().row(), window->model().rowOf(QStringLiteral("LSR2026A0002")));
     QTest::keyClick(&table(), Qt::Key_Return);
     ASSERT_NE(trends->window(QStringLiteral("LSR2026A0002")), nullptr);
-    EXPECT_TRUE(trends->window(QStringLiteral("LSR2026A0002"))->isVisible());
+    EXPECT_TRUE(trends->window(QStringLiteral("LSR2026A0002"))->widget()->isVisible());
 
     // Screen readers hear each cell by laser and reading, through the table's accessible interface.
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&table());
