@@ -94,7 +94,10 @@ int measureCpu(const CpuRun& run)
         fillHistory(record, run.flap); // after the connect, which starts the history afresh
     if (trend) {
         record.showTrend();
-        record.trendWindow()->setSpan(std::chrono::minutes(run.spanMinutes));
+        auto* window = dynamic_cast<trend::TrendWindow*>(record.trendWindow());
+        if (!window)
+            return fail("the trend window did not open");
+        window->setSpan(std::chrono::minutes(run.spanMinutes));
     }
     QTimer flapper;
     bool alarmUp = false;
