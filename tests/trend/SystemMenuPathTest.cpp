@@ -37,6 +37,7 @@ protected:
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
+        record->setTrendViewFactory(trend::linkedTrendWindows());
         record->setFileChooser([this](QWidget*, const QString& title, const QString&) {
             chooserTitles.append(title);
             return QString(); // the operator cancels: nothing is recorded

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using fleet::FleetModel;
@@ -197,8 +199,14 @@ TEST_F(FleetWindowTest, DoubleClickOpensThatLasersTrendFilledFromTheSubscription
     ASSERT_NE(history, nullptr);
     ASSERT_EQ(history->samples().size(), 3u);
     EXPECT_EQ(history->samples().back().power, 32.0);
-    // The trend window plots that history: its power series holds the three samples.
-    EXPECT_EQ(trend->charts().series(0)->count(), 3);
+    // The trend window plots that history: its power line runs from the lowest to the highest
+    // of the three readings (samples that close together may be thinned to those two).
+    const QList<QPointF> points = trend->charts().series(0)->points();
+    ASSERT_FALSE(points.isEmpty());
+    const auto [lowest, highest] = std::minmax_element(points.cbegin(), points.cend(),
+                                                       [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    EXPECT_EQ(lowest->y(), 30.0);
+    EXPECT_EQ(highest->y(), 32.0);
 
     // It follows the fleet window's language.
     window->setEnglish(false);
