@@ -76,7 +76,7 @@ std::string traceText(std::string_view bytes, std::string_view writeToken, bool 
 }
 
 Responder::Responder(const Clock& clock, std::string writeToken)
-    : m_writeToken(writeToken), m_model(clock, std::move(writeToken))
+    : m_clock(clock), m_writeToken(writeToken), m_model(clock, std::move(writeToken))
 {
 }
 
@@ -201,6 +201,21 @@ void Responder::answer(const Request& request, const std::string& body, Response
         out.actions.resize(firstAction);
         out.actions.insert(out.actions.end(), bytes.begin(), bytes.end());
     }
+    keepRepliesInOrder(out, firstAction);
+}
+
+void Responder::keepRepliesInOrder(Response& out, std::size_t firstAction)
+{
+    // A laser sends one reply at a time, in the order of the requests: a reply that would start
+    // while an earlier one is still held back or trickling waits until that one is out, and
+    // keeps its own spacing.
+    if (firstAction >= out.actions.size())
+        return;
+    const std::int64_t now = m_clock.nowMs();
+    const std::int64_t shift = std::max<std::int64_t>(0, m_lineFreeAtMs - (now + out.actions[firstAction].delayMs));
+    for (std::size_t i = firstAction; i < out.actions.size(); ++i)
+        out.actions[i].delayMs += shift;
+    m_lineFreeAtMs = std::max(m_lineFreeAtMs, now + out.actions.back().delayMs);
 }
 
 } // namespace sim

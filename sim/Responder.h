@@ -62,7 +62,11 @@ public:
     // Carries out one control command; returns an error text or "".
     [[nodiscard]] std::string control(std::string_view line);
     // The line was hung up: a frame that was being received is gone with it.
-    void lineDropped() { m_assembler = FrameAssembler{}; }
+    void lineDropped()
+    {
+        m_assembler = FrameAssembler{};
+        m_lineFreeAtMs = 0;
+    }
 
     LaserModel& model() { return m_model; }
     Faults& faults() { return m_faults; }
@@ -74,6 +78,10 @@ public:
 
 private:
     void answer(const Request& request, const std::string& body, Response& out);
+    void keepRepliesInOrder(Response& out, std::size_t firstAction);
+
+    const Clock& m_clock;
+    std::int64_t m_lineFreeAtMs = 0; // when the last reply queued so far has been written
 
     std::string m_writeToken;
     LaserModel m_model;
