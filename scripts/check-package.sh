@@ -82,7 +82,11 @@ changes=$(zcat "$doc/changelog.gz")
 for added in trelmo-cli --record --trend; do
   grep -qe "$added" <<<"$changes" || fail "the changelog does not mention $added"
 done
-package_version=$(dpkg-parsechangelog -l <(printf '%s\n' "$changes") -S Version)
+# dpkg-parsechangelog opens its file more than once: a pipe would be empty the second time.
+changes_file=$(mktemp)
+printf '%s\n' "$changes" >"$changes_file"
+package_version=$(dpkg-parsechangelog -l "$changes_file" -S Version)
+rm -f "$changes_file"
 man_page() { MANWIDTH=200 man -l "$dest/usr/share/man/man1/$1.1.gz" 2>/dev/null; }
 man_page trelmo | sed -n '/^SEE ALSO/,$p' | grep -q 'trelmo-cli(1)' || fail "man trelmo: SEE ALSO lacks trelmo-cli(1)"
 for program in "${programs[@]}"; do

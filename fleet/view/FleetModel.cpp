@@ -125,7 +125,7 @@ void FleetModel::apply(std::vector<FleetUpdate>& updates, std::int64_t nowMs)
             laser.historyGrew = true;
             if (m_keepShownTimes)
                 m_pendingTimes.push_back(update.sample.time);
-            laser.last = std::move(update.sample);
+            laser.last = update.sample;
             break;
         case FleetUpdate::Kind::Online:
         case FleetUpdate::Kind::Offline:
