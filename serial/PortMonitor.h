@@ -8,8 +8,8 @@
 #include "fw/core/MessageRoute.h"
 #include "fw/core/StopToken.h"
 #include "serial/LineOpen.h"
-#include "serial/LineTraffic.h"
 #include "serial/LineSettings.h"
+#include "serial/LineTraffic.h"
 #include "serial/SendSlot.h"
 
 #include <QObject>

@@ -24,8 +24,8 @@
 #include "fw/core/MessageRoute.h"
 #include "fw/core/MessageTarget.h"
 #include "fw/core/StopToken.h"
-#include "serial/LineTraffic.h"
 #include "serial/LineSettings.h"
+#include "serial/LineTraffic.h"
 #include "serial/OpenFailure.h"
 #include "serial/SerialMessages.h"
 

@@ -212,7 +212,8 @@ void Responder::keepRepliesInOrder(Response& out, std::size_t firstAction)
     if (firstAction >= out.actions.size())
         return;
     const std::int64_t now = m_clock.nowMs();
-    const std::int64_t shift = std::max<std::int64_t>(0, m_lineFreeAtMs - (now + out.actions[firstAction].delayMs));
+    const std::int64_t shift =
+        std::max<std::int64_t>(0, m_lineFreeAtMs - (now + out.actions[firstAction].delayMs));
     for (std::size_t i = firstAction; i < out.actions.size(); ++i)
         out.actions[i].delayMs += shift;
     m_lineFreeAtMs = std::max(m_lineFreeAtMs, now + out.actions.back().delayMs);

@@ -191,8 +191,7 @@ TEST_F(RecordingEndToEnd, AnUnwritablePathGivesAMessageAndThePanelPollsOn)
     const QString path = dir.filePath(QStringLiteral("missing/status.csv"));
     EXPECT_FALSE(record->startRecording(path));
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.requests().back().text,
-              QStringLiteral("无法写入记录文件 %1：文件夹不存在").arg(path));
+    EXPECT_EQ(boxes.requests().back().text, QStringLiteral("无法写入记录文件 %1：文件夹不存在").arg(path));
     connect();
     poll();
     poll();

@@ -203,8 +203,8 @@ TEST_F(FleetWindowTest, DoubleClickOpensThatLasersTrendFilledFromTheSubscription
     // of the three readings (samples that close together may be thinned to those two).
     const QList<QPointF> points = trend->charts().series(0)->points();
     ASSERT_FALSE(points.isEmpty());
-    const auto [lowest, highest] = std::minmax_element(points.cbegin(), points.cend(),
-                                                       [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    const auto [lowest, highest] = std::minmax_element(
+        points.cbegin(), points.cend(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
     EXPECT_EQ(lowest->y(), 30.0);
     EXPECT_EQ(highest->y(), 32.0);
 

@@ -1,11 +1,11 @@
 // When the port selector lists the machine's ports: not while the window is being set up (the
 // listing looks at every tty device and held up the start), but once the window has painted,
 // and again each time the list drops down.
+#include "config/RememberedChoices.h"
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/PortList.h"
-#include "config/RememberedChoices.h"
 #include "res/resource.h"
 
 #include <QApplication>
