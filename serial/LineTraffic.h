@@ -14,6 +14,8 @@ struct LineTraffic
     // The thread waits for the owner to handle what it handed over (bytes, or the notice of a
     // write), and reads nothing meanwhile.
     std::atomic<bool> waitingForOwner{false};
+    // Writes the owner has been told of (its notice handled): after that the thread reads again.
+    std::atomic<std::uint64_t> writesNoticed{0};
 };
 
 } // namespace serial

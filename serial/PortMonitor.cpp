@@ -228,6 +228,7 @@ void PortMonitor::SendPending()
         waitUntilSent(*m_serial, m_shared.stop);
     m_step = "ReadFile()";
     deliver(WM_SERIAL_SENT, 0);
+    ++m_shared.traffic.writesNoticed;
 }
 
 // Frames handed over before the stop (the owner's emission off among them) still reach the line

@@ -105,6 +105,8 @@ public:
     // Whether the monitor thread waits for the owner to handle bytes or a notification it handed
     // over; it reads nothing meanwhile.
     [[nodiscard]] bool isWaitingForOwner() const { return m_traffic.waitingForOwner; }
+    // Writes whose notice the owner has handled (any thread): the thread is back to reading.
+    [[nodiscard]] std::uint64_t writesNoticed() const { return m_traffic.writesNoticed; }
     [[nodiscard]] unsigned comNumber() const { return m_nComNumber; }
     [[nodiscard]] const std::string& deviceName() const { return m_strDevice; }
     [[nodiscard]] unsigned sendBufferSize() const { return m_nSendBufferSize; }
