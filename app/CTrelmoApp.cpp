@@ -1,6 +1,8 @@
 #include "app/CTrelmoApp.h"
+#include "app/PanelPublishing.h"
 #include "fw/TerminationSignals.h"
 #include "panel/CTrelmoDlg.h"
+#include "panel/RememberedChoices.h"
 #include "trend/ServiceRecord.h"
 
 #include <QTimer>
@@ -12,7 +14,17 @@ bool CTrelmoApp::InitInstance()
     {
         CTrelmoDlg dlg;
         trend::ServiceRecord record(&dlg, dlg.messageBoxes());
-        dlg.SetServiceRecord(&record);
+        // Publishing sees every hand-out on its way to the service record.
+        app::PanelPublishing publishing(
+            &dlg, dlg.messageBoxes(), record, [&dlg] { dlg.RefreshPublishItem(); },
+            m_strTopicPrefix.toStdString());
+        dlg.SetServiceRecord(&publishing);
+        dlg.SetPublishing(&publishing);
+        const QString publishUrl = !m_strPublishUrl.isEmpty()
+                                       ? m_strPublishUrl
+                                       : QString::fromStdString(remembered::publishUrl().value_or(""));
+        if (!publishUrl.isEmpty())
+            (void)publishing.start(publishUrl); // a failure is told by the menu entry
         // Once the panel runs, so that a box about the recording file has its window.
         QTimer::singleShot(0, &record, [this, &record] {
             if (!m_strRecordPath.isEmpty())
@@ -24,6 +36,7 @@ bool CTrelmoApp::InitInstance()
         // disconnects first (emission off, port and lock released).
         const fw::TerminationSignals closeOnSignal([&dlg](int) { dlg.CloseOnRequest(); });
         dlg.doModal(); // the end code is not examined
+        dlg.SetPublishing(nullptr);
         dlg.SetServiceRecord(nullptr);
     }
     return false;

@@ -15,6 +15,9 @@ public:
     // and open the trend window beside the panel.
     QString m_strRecordPath;
     bool m_bShowTrend = false;
+    // Publish to this broker for this run (empty: the remembered one, if any), under this prefix.
+    QString m_strPublishUrl;
+    QString m_strTopicPrefix = QStringLiteral("trelmo/");
 };
 
 extern CTrelmoApp theApp;

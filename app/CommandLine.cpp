@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "fleet/mqtt/BrokerSettings.h"
+#include "fleet/mqtt/Topics.h"
+
 #include <QCommandLineOption>
 
 #include <vector>
@@ -38,6 +41,18 @@ const std::vector<OptionRow>& optionRows()
         {{QStringLiteral("trend")},
          "Open the trend window (power, pulse width, PRR, temperatures, alarms) beside the panel.",
          &StartOptions::trend},
+        {{QStringLiteral("publish")},
+         "Publish the laser's status, read-out and alarms to the MQTT broker at URL (mqtt://host[:port] "
+         "or mqtts://host[:port]) for this run. User and password come from TRELMO_MQTT_USER and "
+         "TRELMO_MQTT_PASSWORD or TRELMO_MQTT_PASSWORD_FILE, never from the command line.",
+         nullptr,
+         "URL",
+         &StartOptions::publishUrl},
+        {{QStringLiteral("topic-prefix")},
+         "Publish under PREFIX instead of trelmo/.",
+         nullptr,
+         "PREFIX",
+         &StartOptions::topicPrefix},
     };
     return rows;
 }
@@ -79,6 +94,25 @@ bool CommandLine::parse(const QStringList& arguments)
         if (row.text)
             m_options.*row.text = m_parser.value(name);
     }
+    return checkPublishing();
+}
+
+bool CommandLine::checkPublishing()
+{
+    std::string error;
+    if (!m_options.publishUrl.isEmpty() &&
+        !fleet::parseBrokerUrl(m_options.publishUrl.toStdString(), error)) {
+        m_error = QStringLiteral("--publish: %1.").arg(QString::fromStdString(error));
+        return false;
+    }
+    const bool prefixGiven = m_parser.isSet(QStringLiteral("topic-prefix"));
+    const std::optional<std::string> prefix = fleet::normalisedTopicPrefix(
+        prefixGiven ? m_options.topicPrefix.toStdString() : std::string(fleet::kDefaultTopicPrefix));
+    if (!prefix) {
+        m_error = QStringLiteral("--topic-prefix must not hold + or #.");
+        return false;
+    }
+    m_options.topicPrefix = QString::fromStdString(*prefix);
     return true;
 }
 

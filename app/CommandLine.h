@@ -16,8 +16,10 @@ struct StartOptions
     bool help = false;
     bool version = false;
     bool resetSettings = false;
-    QString recordPath; // --record FILE: record the status from the start
-    bool trend = false; // --trend: open the trend window beside the panel
+    QString recordPath;  // --record FILE: record the status from the start
+    bool trend = false;  // --trend: open the trend window beside the panel
+    QString publishUrl;  // --publish URL: publish the laser's status to this MQTT broker
+    QString topicPrefix; // --topic-prefix PREFIX: where the published topics begin (normalised)
 };
 
 class CommandLine
@@ -35,6 +37,8 @@ public:
     [[nodiscard]] QCommandLineParser& parser() { return m_parser; }
 
 private:
+    [[nodiscard]] bool checkPublishing();
+
     QCommandLineParser m_parser;
     StartOptions m_options;
     QString m_error;

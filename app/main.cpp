@@ -68,6 +68,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(fw::loadIcon(IDR_MAINFRAME).icon);
     theApp.m_strRecordPath = start.recordPath;
     theApp.m_bShowTrend = start.trend;
+    theApp.m_strPublishUrl = start.publishUrl;
+    theApp.m_strTopicPrefix = start.topicPrefix;
     theApp.InitInstance();
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "cli/ParamsCommand.h"
 
-#include "cli/JsonOutput.h"
 #include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
 #include "protocol/Frames.h"
+#include "protocol/JsonObject.h"
 #include "protocol/StatusAssembler.h"
 
 #include <QDateTime>
@@ -15,6 +15,9 @@
 #include <cmath>
 
 namespace cli {
+
+using protocol::jsonNumber;
+using protocol::JsonObject;
 namespace {
 
 constexpr const char* kParamsKey = "system_parameters";

@@ -1,14 +1,17 @@
 #include "cli/SetCommand.h"
 
-#include "cli/JsonOutput.h"
 #include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
+#include "protocol/JsonObject.h"
 #include "protocol/SysParamBlock.h"
 
 #include <algorithm>
 
 namespace cli {
+
+using protocol::jsonNumber;
+using protocol::JsonObject;
 namespace {
 
 using commands::AccessLevel;

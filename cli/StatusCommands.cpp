@@ -1,18 +1,24 @@
 #include "cli/StatusCommands.h"
 
 #include "cli/StatusOutput.h"
+#include "cli/WatchPublishing.h"
 #include "protocol/Frames.h"
 #include "protocol/StatusAssembler.h"
 #include "protocol/StatusCsv.h"
+#include "protocol/StatusJson.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <iostream>
 #include <thread>
 
 namespace cli {
 namespace {
+
+using protocol::infoJson;
+using protocol::statusJson;
 
 using Completed = protocol::StatusAssembler::Completed;
 
@@ -96,8 +102,25 @@ Outcome runWatch(LaserLink& link, const Invocation& invocation, std::ostream& ou
 
     const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(invocation.intervalS));
-    auto next = std::chrono::steady_clock::now();
     protocol::StatusAssembler assembler;
+    std::unique_ptr<fleet::Publisher> publisher;
+    if (!invocation.publishUrl.empty()) {
+        if (Outcome outcome = startPublishing(invocation, std::cerr, publisher); !outcome.ok())
+            return outcome;
+        // The topics are named by the serial number: the read-out comes first.
+        if (Outcome outcome = runAssembled(link, protocol::kQuerySysParams, assembler, Completed::Info);
+            !outcome.ok())
+            return outcome;
+        publisher->laserInfoRead(assembler.info());
+    }
+    // However the watch ends, the laser's line is given up: "offline" for the broker.
+    const auto lineClosed = [&publisher](Outcome outcome) {
+        if (publisher)
+            publisher->lineClosed();
+        return outcome;
+    };
+
+    auto next = std::chrono::steady_clock::now();
     for (long chains = 0; !g_stopRequested && (!invocation.count || chains < *invocation.count); ++chains) {
         if (chains > 0)
             waitUntil(next);
@@ -105,8 +128,10 @@ Outcome runWatch(LaserLink& link, const Invocation& invocation, std::ostream& ou
             break;
         next = std::max(next + interval, std::chrono::steady_clock::now());
         if (Outcome outcome = statusSample(link, assembler); !outcome.ok())
-            return outcome;
+            return lineClosed(outcome);
         const protocol::StatusSample& sample = assembler.sample();
+        if (publisher)
+            publisher->statusSampled(sample);
         if (invocation.format == Format::Json)
             out << statusJson(sample, true) << '\n';
         else if (invocation.format == Format::Csv)
@@ -115,7 +140,7 @@ Outcome runWatch(LaserLink& link, const Invocation& invocation, std::ostream& ou
             out << statusRow(sample) << '\n';
         out << std::flush;
     }
-    return done();
+    return lineClosed(done());
 }
 
 } // namespace cli

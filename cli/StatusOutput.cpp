@@ -1,8 +1,9 @@
 #include "cli/StatusOutput.h"
 
-#include "cli/JsonOutput.h"
 #include "panel/commands/ControlMode.h"
+#include "protocol/JsonObject.h"
 #include "protocol/StatusCsv.h"
+#include "protocol/StatusJson.h"
 
 #include <cstdio>
 #include <span>
@@ -10,13 +11,8 @@
 namespace cli {
 namespace {
 
-// The alarms in the order of the laser's reply and of the panel's lamps.
-constexpr const char* kAlarmNames[protocol::kAlarmCount] = {"optical-path temperature",
-                                                            "circuit temperature",
-                                                            "first-stage current low",
-                                                            "seed TEC",
-                                                            "no seed pulse",
-                                                            "voltage error"};
+using protocol::alarmName;
+using protocol::jsonNumber;
 
 std::string reading(const std::optional<double>& value, const char* unit)
 {
@@ -48,7 +44,7 @@ std::string alarmsText(const std::array<bool, protocol::kAlarmCount>& alarms)
     std::string text;
     for (std::size_t i = 0; i < alarms.size(); ++i)
         if (alarms[i])
-            text += (text.empty() ? "" : ", ") + std::string(kAlarmNames[i]);
+            text += (text.empty() ? "" : ", ") + std::string(alarmName(static_cast<int>(i)));
     return text.empty() ? "none" : text;
 }
 
@@ -65,23 +61,6 @@ std::string controlModeText(int mode)
 
 } // namespace
 
-std::string statusJson(const protocol::StatusSample& sample, bool withTime)
-{
-    JsonObject object;
-    if (withTime)
-        object.text("time", protocol::formatLocalTime(sample.time));
-    object.reading("power", sample.power)
-        .reading("pulse_width", sample.pulseWidth)
-        .reading("prr", sample.prr)
-        .reading("board_temp", sample.boardTemp)
-        .reading("pump_temp", sample.pumpTemp)
-        .integer("db25", sample.db25)
-        .boolean("mo", sample.mo)
-        .boolean("pa", sample.pa)
-        .booleans("alarms", sample.alarms);
-    return object.line();
-}
-
 std::string statusTable(const protocol::StatusSample& sample)
 {
     return rowOf("power", reading(sample.power, "%")) +
@@ -92,29 +71,12 @@ std::string statusTable(const protocol::StatusSample& sample)
            rowOf("DB25-PA", onOff(sample.pa)) + rowOf("alarms", alarmsText(sample.alarms));
 }
 
-std::string infoJson(const protocol::LaserInfo& info)
-{
-    JsonObject object;
-    object.text("serial_number", info.serialNumber)
-        .text("firmware", info.firmware)
-        .integer("default_simmer", info.defSimmer)
-        .integer("simmer_max", info.simmerMax)
-        .integer("default_pulse_width", info.defPulse)
-        .integer("default_prr", info.defPrr)
-        .boolean("ext_prr", info.externalPrr)
-        .integer("control_mode", info.controlMode)
-        .integers("alarm_counts", info.alarmCounts)
-        .integer("slope", info.slope)
-        .integer("intercept", info.intercept)
-        .integers("system_parameters", info.sysParams);
-    return object.line();
-}
-
 std::string infoTable(const protocol::LaserInfo& info)
 {
     std::string counts;
     for (std::size_t i = 0; i < info.alarmCounts.size(); ++i)
-        counts += rowOf((std::string("  ") += kAlarmNames[i]).c_str(), std::to_string(info.alarmCounts[i]));
+        counts += rowOf((std::string("  ") += alarmName(static_cast<int>(i))).c_str(),
+                        std::to_string(info.alarmCounts[i]));
     std::string params;
     for (const int value : info.sysParams)
         (params += params.empty() ? "" : " ") +=

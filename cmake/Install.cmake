@@ -26,6 +26,12 @@ if(UNIX AND NOT APPLE)
   set(TRELMO_RELEASE_DATE "2026-12-13") # the date of PROJECT_VERSION: change both together
 
   install(FILES ${dist}/${TRELMO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+  # The service that publishes one laser to an MQTT broker (trelmo-cli watch --publish),
+  # instanced by the device: trelmo-publish@ttyUSB0.
+  set(TRELMO_SYSTEMD_UNITDIR "lib/systemd/system" CACHE STRING "Where systemd units are installed")
+  configure_file(${dist}/trelmo-publish@.service.in ${generated}/trelmo-publish@.service @ONLY)
+  install(FILES ${generated}/trelmo-publish@.service DESTINATION ${TRELMO_SYSTEMD_UNITDIR})
   configure_file(${dist}/${TRELMO_APP_ID}.metainfo.xml.in ${generated}/${TRELMO_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${generated}/${TRELMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

@@ -11,6 +11,7 @@
 #include "fw/MessageTarget.h"
 #include "panel/CommandWatch.h"
 #include "panel/PortList.h"
+#include "panel/PublishHooks.h"
 #include "panel/ServiceRecordHooks.h"
 #include "protocol/StatusAssembler.h"
 #include "res/StringTable.h"
@@ -163,6 +164,12 @@ public:
     // The entries' texts follow the language and the recording state.
     void RefreshServiceRecordItems();
 
+    // Publishing to an MQTT broker: set before the window is created; the panel then offers its
+    // system-menu entry, whose text the publisher refreshes as its state changes.
+    void SetPublishing(PublishHooks* hooks) { m_pPublishing = hooks; }
+    void OnPublishCommand();
+    void RefreshPublishItem();
+
     // Owned objects and icons. The port comes first, so that it is destroyed last: destroying it
     // stops its monitor thread and closes the line.
     CSerialPort m_port;
@@ -284,6 +291,10 @@ private:
 
     int m_bReleasing = 0; // the port is being released: ticks and clicks must not re-enter
     ServiceRecordHooks* m_pServiceRecord = nullptr;
+
+    // Publishing (panel/Publishing.cpp).
+    void AppendPublishItem();
+    PublishHooks* m_pPublishing = nullptr;
     protocol::StatusAssembler m_statusAssembler;
     std::vector<ports::PortItem> m_portItems;
 

@@ -24,6 +24,10 @@ void CTrelmoDlg::OnSysCommand(unsigned nID, std::intptr_t /*lParam*/)
         OnServiceRecordCommand(nID);
         return;
     }
+    if (nID == ID_PUBLISH_ITEM) {
+        OnPublishCommand();
+        return;
+    }
     defaultHandling(fw::Event{fw::EventKind::SysCommand, static_cast<int>(nID)});
 }
 

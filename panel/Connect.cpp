@@ -135,6 +135,8 @@ void CTrelmoDlg::ReleaseLine(bool emissionOff)
     }
     m_port.ReleasePort();
     m_bReleasing = 0;
+    if (m_pServiceRecord)
+        m_pServiceRecord->linkEnded();
 }
 
 void CTrelmoDlg::ShowOffline()

@@ -86,6 +86,7 @@ void CTrelmoDlg::ShowLanguage(int english)
         setItemText(row.id, Text(row.text));
     RefreshAccessibleNames();
     RefreshServiceRecordItems();
+    RefreshPublishItem();
     if (m_pServiceRecord)
         m_pServiceRecord->languageChanged(m_bEnglish != 0);
     ShowBoxButtonsInLanguage();

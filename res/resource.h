@@ -21,6 +21,8 @@ inline constexpr unsigned ID_ABOUT_ITEM = 0x0010;
 // System-menu commands of the service record: start or stop the status recording, open the trend.
 inline constexpr unsigned ID_RECORD_ITEM = 0x0100;
 inline constexpr unsigned ID_TREND_ITEM = 0x0110;
+// System-menu command that sets, changes or clears the broker the panel publishes to.
+inline constexpr unsigned ID_PUBLISH_ITEM = 0x0130;
 
 // Labels that the program never addresses.
 inline constexpr int IDC_STATIC = -1;
