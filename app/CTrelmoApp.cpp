@@ -1,8 +1,8 @@
 #include "app/CTrelmoApp.h"
 #include "app/PanelPublishing.h"
-#include "fw/TerminationSignals.h"
+#include "config/RememberedChoices.h"
+#include "fw/core/TerminationSignals.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/RememberedChoices.h"
 #include "trend/ServiceRecord.h"
 
 #include <QTimer>
@@ -22,7 +22,7 @@ bool CTrelmoApp::InitInstance()
         dlg.SetPublishing(&publishing);
         const QString publishUrl = !m_strPublishUrl.isEmpty()
                                        ? m_strPublishUrl
-                                       : QString::fromStdString(remembered::publishUrl().value_or(""));
+                                       : QString::fromStdString(config::publishUrl().value_or(""));
         if (!publishUrl.isEmpty())
             (void)publishing.start(publishUrl); // a failure is told by the menu entry
         // Once the panel runs, so that a box about the recording file has its window.

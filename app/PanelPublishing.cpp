@@ -1,7 +1,7 @@
 #include "app/PanelPublishing.h"
 
+#include "config/RememberedChoices.h"
 #include "fleet/mqtt/BrokerSettings.h"
-#include "panel/RememberedChoices.h"
 #include "res/StringTable.h"
 
 #include <QInputDialog>
@@ -125,7 +125,7 @@ void PanelPublishing::choosePublishing()
         return;
     if (chosen->isEmpty()) {
         stop();
-        remembered::rememberPublishUrl({});
+        config::rememberPublishUrl({});
         return;
     }
     // A URL typed wrongly is the operator's input: said at once, in a box, and nothing changes.
@@ -141,7 +141,7 @@ void PanelPublishing::choosePublishing()
         return;
     }
     (void)start(*chosen);
-    remembered::rememberPublishUrl(chosen->toStdString());
+    config::rememberPublishUrl(chosen->toStdString());
 }
 
 void PanelPublishing::linkStarted()

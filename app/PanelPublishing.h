@@ -6,7 +6,7 @@
 #pragma once
 
 #include "fleet/publish/Publisher.h"
-#include "fw/MessageBoxes.h"
+#include "fw/core/MessageBoxes.h"
 #include "panel/PublishHooks.h"
 #include "panel/ServiceRecordHooks.h"
 

@@ -3,8 +3,8 @@
 // where no display is.
 #include "app/CTrelmoApp.h"
 #include "app/CommandLine.h"
-#include "fw/Icon.h"
-#include "panel/RememberedChoices.h"
+#include "config/RememberedChoices.h"
+#include "fw/widgets/Icon.h"
 #include "res/Version.h"
 #include "res/resource.h"
 
@@ -38,13 +38,13 @@ std::optional<int> runConsoleOptions(int& argc, char** argv, app::StartOptions& 
     if (options.version)
         commandLine.parser().showVersion();
     if (options.resetSettings) {
-        if (!remembered::forget()) {
-            printLine(stderr, QStringLiteral("trelmo: could not write %1").arg(remembered::location()));
+        if (!config::forget()) {
+            printLine(stderr, QStringLiteral("trelmo: could not write %1").arg(config::location()));
             return 1;
         }
         printLine(
             stdout,
-            QStringLiteral("Forgot the remembered port and language (%1).").arg(remembered::location()));
+            QStringLiteral("Forgot the remembered port, language and broker (%1).").arg(config::location()));
         return 0;
     }
     return std::nullopt;

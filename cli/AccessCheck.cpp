@@ -1,6 +1,6 @@
 #include "cli/AccessCheck.h"
 
-#include "protocol/Environment.h"
+#include "config/Settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +15,7 @@
 namespace cli {
 namespace {
 
-using commands::AccessLevel;
+using protocol::AccessLevel;
 
 // Overwrites the clear text before its memory is released.
 void wipe(std::string& text)
@@ -71,8 +71,7 @@ std::string levelName(AccessLevel level)
 Outcome requireAccess(AccessLevel needed, std::string_view what)
 {
     std::optional<std::string> code;
-    if (std::optional<std::string> configured = protocol::environmentVariable(kAccessCodeVariable);
-        configured && !configured->empty())
+    if (std::optional<std::string> configured = config::accessCodeFromEnvironment())
         code = std::move(configured);
     else
         code = promptForCode(what);
@@ -81,7 +80,7 @@ Outcome requireAccess(AccessLevel needed, std::string_view what)
                                      " access code: set TRELMO_ACCESS_CODE, or run it on a terminal to be "
                                      "asked for it");
 
-    const AccessLevel level = commands::AccessCodes::fromSettings().levelOf(*code);
+    const AccessLevel level = config::AccessCodes::fromSettings().levelOf(*code);
     wipe(*code);
     if (static_cast<int>(level) >= static_cast<int>(needed))
         return done();

@@ -4,16 +4,14 @@
 #pragma once
 
 #include "cli/Outcome.h"
-#include "panel/commands/AccessCodes.h"
+#include "config/AccessCodes.h"
 
 #include <string_view>
 
 namespace cli {
 
-inline constexpr const char* kAccessCodeVariable = "TRELMO_ACCESS_CODE";
-
 // Done when the code opens `needed` (or more) for `what` ("set serial-number"); exit 1 when no
 // code is at hand or it opens too little.
-[[nodiscard]] Outcome requireAccess(commands::AccessLevel needed, std::string_view what);
+[[nodiscard]] Outcome requireAccess(protocol::AccessLevel needed, std::string_view what);
 
 } // namespace cli

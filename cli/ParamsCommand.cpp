@@ -1,7 +1,8 @@
 #include "cli/ParamsCommand.h"
 
-#include "panel/commands/EchoCheck.h"
+#include "config/Settings.h"
 #include "protocol/Conversions.h"
+#include "protocol/EchoCheck.h"
 #include "protocol/Frames.h"
 #include "protocol/JsonObject.h"
 #include "protocol/StatusAssembler.h"
@@ -129,7 +130,7 @@ Outcome readParamsFile(const std::string& file, protocol::SysParamValues& values
 Outcome loadParams(LaserLink& link, const protocol::SysParamValues& values, Format format, std::ostream& out)
 {
     const auto block = protocol::formatSysParamBlock(values);
-    const auto frame = block ? protocol::composeSysParamFrame(protocol::writeToken(), *block) : std::nullopt;
+    const auto frame = block ? protocol::composeSysParamFrame(config::writeToken(), *block) : std::nullopt;
     if (!frame)
         return fail(Exit::Usage, "the system parameters do not make a block of 27 three-digit fields");
 
@@ -137,7 +138,7 @@ Outcome loadParams(LaserLink& link, const protocol::SysParamValues& values, Form
     if (Outcome outcome = link.exchange(*frame, reply); !outcome.ok())
         return outcome;
     const int expected = values.back();
-    if (commands::isRefusal(reply.shortPayload))
+    if (protocol::isRefusal(reply.shortPayload))
         return fail(Exit::Refused, "the laser refused the system parameters (it answered " +
                                        payloadText(reply.shortPayload) + ")");
     if (protocol::toNumber(reply.shortPayload) != expected)

@@ -16,7 +16,7 @@ Outcome runSetting(const Invocation& inv, const protocol::SetterRow& row, std::s
     SetRequest request;
     if (Outcome outcome = prepareSet(row, value, request); !outcome.ok())
         return outcome;
-    if (const commands::AccessLevel needed = accessNeeded(row); needed != commands::AccessLevel::None)
+    if (const protocol::AccessLevel needed = accessNeeded(row); needed != protocol::AccessLevel::None)
         if (Outcome outcome = requireAccess(needed, "set " + std::string(row.name)); !outcome.ok())
             return outcome;
     LaserLink link(inv.timeoutMs);
@@ -30,7 +30,7 @@ Outcome runParamsLoad(const Invocation& inv, std::ostream& out)
     protocol::SysParamValues values{};
     if (Outcome outcome = readParamsFile(inv.operands[0], values); !outcome.ok())
         return outcome;
-    if (Outcome outcome = requireAccess(commands::AccessLevel::Service, "params load"); !outcome.ok())
+    if (Outcome outcome = requireAccess(protocol::AccessLevel::Service, "params load"); !outcome.ok())
         return outcome;
     LaserLink link(inv.timeoutMs);
     if (Outcome outcome = link.open(inv.port); !outcome.ok())

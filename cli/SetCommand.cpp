@@ -1,8 +1,8 @@
 #include "cli/SetCommand.h"
 
-#include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
+#include "protocol/EchoCheck.h"
 #include "protocol/JsonObject.h"
 #include "protocol/SysParamBlock.h"
 
@@ -14,7 +14,7 @@ using protocol::jsonNumber;
 using protocol::JsonObject;
 namespace {
 
-using commands::AccessLevel;
+using protocol::AccessLevel;
 
 // Settings the panel keeps behind its access code: the service area and the calibration set.
 struct GuardedSetting
@@ -153,7 +153,7 @@ AccessLevel accessNeeded(const protocol::SetterRow& row)
 Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::ostream& out)
 {
     const protocol::SetterRow& row = *request.row;
-    commands::EchoCase echo{{}, request.shown, row.refusalCheck, std::nullopt};
+    protocol::EchoCase echo{{}, request.shown, row.refusalCheck, std::nullopt};
     if (row.simmerBound && row.echo == protocol::EchoUse::Compared) {
         std::uint32_t simmerHigh = 0;
         if (Outcome outcome = readSimmerHigh(link, simmerHigh); !outcome.ok())
@@ -169,22 +169,22 @@ Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::o
             return outcome;
         const std::string answer(protocol::replyCut(reply, protocol::replyRow(row.code).cut));
         if (row.echo == protocol::EchoUse::Shown) {
-            if (commands::isRefusal(answer))
+            if (protocol::isRefusal(answer))
                 return fail(Exit::Refused, "the laser refused " + std::string(row.name) + " " +
                                                request.value + " (it answered \"" + answer + "\")");
             printResult(request, answer, resends, format, out);
             return done();
         }
         echo.payload = answer;
-        switch (commands::judgeEcho(echo)) {
-        case commands::EchoVerdict::Refused:
+        switch (protocol::judgeEcho(echo)) {
+        case protocol::EchoVerdict::Refused:
             return fail(Exit::Refused, "the laser refused " + std::string(row.name) + " " + request.value +
                                            " (it answered \"" + answer + "\": no changes while it emits)");
-        case commands::EchoVerdict::Matched:
+        case protocol::EchoVerdict::Matched:
             printResult(request, answer, resends, format, out);
             return done();
-        case commands::EchoVerdict::Mismatched:
-            if (resends < commands::kMismatchesPerFailure)
+        case protocol::EchoVerdict::Mismatched:
+            if (resends < protocol::kMismatchesPerFailure)
                 continue;
             return fail(Exit::NotConfirmed, std::string(row.name) + " " + request.value +
                                                 " not confirmed after " + std::to_string(resends) +

@@ -4,7 +4,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/LaserLink.h"
-#include "panel/commands/AccessCodes.h"
+#include "config/AccessCodes.h"
 #include "protocol/Setters.h"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ struct SetRequest
 [[nodiscard]] Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRequest& request);
 
 // The access level the setting needs (the panel's service and calibration sets).
-[[nodiscard]] commands::AccessLevel accessNeeded(const protocol::SetterRow& row);
+[[nodiscard]] protocol::AccessLevel accessNeeded(const protocol::SetterRow& row);
 
 // Sends the request and judges the answers; prints the result on `out`.
 [[nodiscard]] Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::ostream& out);

@@ -1,6 +1,6 @@
 #include "cli/StatusOutput.h"
 
-#include "panel/commands/ControlMode.h"
+#include "protocol/ControlMode.h"
 #include "protocol/JsonObject.h"
 #include "protocol/StatusCsv.h"
 #include "protocol/StatusJson.h"
@@ -50,7 +50,7 @@ std::string alarmsText(const std::array<bool, protocol::kAlarmCount>& alarms)
 
 std::string controlModeText(int mode)
 {
-    const commands::ControlModeBoxes boxes = commands::decodeControlMode(mode);
+    const protocol::ControlModeBoxes boxes = protocol::decodeControlMode(mode);
     std::string parts;
     for (auto [on, name] : {std::pair{boxes.power, "power"}, std::pair{boxes.pulseWidth, "pulse width"},
                             std::pair{boxes.prr, "PRR"}, std::pair{boxes.emission, "emission"}})

@@ -1,14 +1,14 @@
 // The panel: the program's one main window (template 102) and the whole state of its work with
-// the laser. Each concern's handlers live in their own source file (Connect, Receiver,
-// LinkTimers, StatusLamps, Emission, Setters, ServiceArea, Language, Chrome); this header
+// the laser. Each concern's handlers live in their own source file (Connect, ReplyDispatch,
+// LinkTimerHandlers, StatusLamps, Emission, SetterHandlers, ServiceArea, Language, Chrome); this header
 // declares every member with its start value and the event table that routes to the handlers.
 #pragma once
 
-#include "fw/Clock.h"
-#include "fw/Controls.h"
-#include "fw/Dialog.h"
-#include "fw/MessageBoxes.h"
-#include "fw/MessageTarget.h"
+#include "fw/core/Clock.h"
+#include "fw/core/MessageBoxes.h"
+#include "fw/core/MessageTarget.h"
+#include "fw/widgets/Controls.h"
+#include "fw/widgets/Dialog.h"
 #include "panel/CommandWatch.h"
 #include "panel/PortList.h"
 #include "panel/PublishHooks.h"
@@ -285,7 +285,7 @@ private:
     void ReleaseLine(bool emissionOff);
     void ShowOffline();
 
-    // Service record (panel/ServiceRecord.cpp).
+    // Service record (panel/ServiceRecordMenu.cpp).
     void AppendServiceRecordItems();
     void HandOutReply(protocol::ReplyAction action, std::string_view cut);
 

@@ -1,6 +1,6 @@
 // Window chrome: the about item of the system menu, the minimised window's icon, the keys the
 // panel swallows, and command id 1, which does nothing.
-#include "app/CAboutDlg.h"
+#include "panel/CAboutDlg.h"
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 

@@ -3,7 +3,7 @@
 // leaves the link unwatched.
 #pragma once
 
-#include "fw/Clock.h"
+#include "fw/core/Clock.h"
 
 class CTrelmoDlg;
 

@@ -1,8 +1,9 @@
 // Connect and disconnect: opens the chosen port, starts the read-out and the start timer, and
 // puts the panel back to its offline look; also the loss of the line reported by the port.
-#include "fw/WindowThread.h"
+#include "config/RememberedChoices.h"
+#include "config/Settings.h"
+#include "fw/core/WindowThread.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/RememberedChoices.h"
 #include "protocol/Frames.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
@@ -29,10 +30,6 @@ struct EditReset
 };
 constexpr EditReset kOfflineEdits[] = {{IDC_POWER, "0"}, {IDC_PRR, "50"}, {IDC_PULSE_WIDTH, "200"}};
 
-// Set to "1", the panel presses Connect by itself once its window runs (demonstrations, the
-// README's run command); any other value or none leaves the choice to the operator.
-constexpr const char* kConnectAtStartVariable = "TRELMO_CONNECT_AT_START";
-
 constexpr int kLinkTimers[] = {protocol::TIMER_POLL, protocol::TIMER_WATCHDOG, protocol::TIMER_START};
 
 } // namespace
@@ -53,7 +50,7 @@ void CTrelmoDlg::OnConnect()
             (void)m_port.BeginMonitor();
             m_nPort = choice.portNumber;
             m_bPortOpen = 1;
-            remembered::rememberPort(ports::rememberedName(choice));
+            config::rememberPort(ports::rememberedName(choice));
             setItemText(IDC_CONNECT, Text(res::Str::Disconnect));
             m_statusAssembler.reset();
             if (m_pServiceRecord)
@@ -153,7 +150,7 @@ void CTrelmoDlg::ShowOffline()
 
 void CTrelmoDlg::ConnectAtStartIfAsked()
 {
-    if (qEnvironmentVariable(kConnectAtStartVariable) != QLatin1String("1"))
+    if (!config::connectAtStart())
         return;
     QTimer::singleShot(0, this, [this] {
         if (!m_bConnected)

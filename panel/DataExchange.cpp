@@ -1,6 +1,6 @@
 // The data exchange between the panel's members and its controls, as one table in the order
 // of the model: control bindings, numbers with their range checks, texts.
-#include "fw/DataExchange.h"
+#include "fw/widgets/DataExchange.h"
 #include "panel/CTrelmoDlg.h"
 #include "protocol/SysParamBlock.h"
 #include "res/resource.h"

@@ -4,14 +4,19 @@
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
 #include "panel/SetterTable.h"
-#include "panel/commands/ControlMode.h"
-#include "panel/commands/EchoCheck.h"
+#include "protocol/ControlMode.h"
 #include "protocol/Conversions.h"
+#include "protocol/EchoCheck.h"
 #include "protocol/Frames.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 
 using namespace commands;
+using protocol::ControlModeBoxes;
+using protocol::controlModeDigits;
+using protocol::decodeControlMode;
+using protocol::encodeControlMode;
+using protocol::isRefusal;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Start-up of the panel window: title, system-menu item, icons, edit limits, and the offline
 // look (everything that needs a connection disabled).
+#include "config/RememberedChoices.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/RememberedChoices.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -95,7 +95,7 @@ bool CTrelmoDlg::OnInitDialog()
     DisableAllControls();
 
     // The language last switched to (a first start stays in Chinese).
-    if (remembered::english().value_or(false))
+    if (config::english().value_or(false))
         ShowLanguage(1);
     RefreshAccessibleNames();
     // The demonstration setting TRELMO_CONNECT_AT_START=1 presses Connect once the window runs.

@@ -1,8 +1,8 @@
 // The language switch: button 1010 rewrites 48 captions in a fixed order and shows the picture
 // of the language it switches to next.
+#include "config/RememberedChoices.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/CaptionTable.h"
-#include "panel/RememberedChoices.h"
 #include "res/resource.h"
 
 namespace panel {
@@ -75,7 +75,7 @@ std::span<const CaptionRow> captionTable()
 void CTrelmoDlg::OnBnClickedLanguage()
 {
     ShowLanguage(m_bEnglish ? 0 : 1);
-    remembered::rememberLanguage(m_bEnglish != 0);
+    config::rememberLanguage(m_bEnglish != 0);
 }
 
 void CTrelmoDlg::ShowLanguage(int english)

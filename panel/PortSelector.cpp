@@ -1,7 +1,8 @@
 // The port selector: COM1 to COM4, then the machine's serial ports, listed afresh each time the
 // list drops down; its edit field takes a typed device name. It starts on the remembered port.
+#include "config/RememberedChoices.h"
+#include "config/Settings.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/RememberedChoices.h"
 #include "serial/OpenFailure.h"
 #include "serial/PortNames.h"
 
@@ -81,10 +82,10 @@ void CTrelmoDlg::SelectStartPort(QComboBox& combo)
 {
     std::vector<int> overridden;
     for (unsigned n = 1; n <= ports::kFixedPorts; ++n) {
-        if (!serial::comOverride(n).empty())
+        if (!config::comOverride(n).empty())
             overridden.push_back(static_cast<int>(n));
     }
-    const ports::StartSelection start = ports::startSelection(m_portItems, remembered::port(), overridden);
+    const ports::StartSelection start = ports::startSelection(m_portItems, config::port(), overridden);
     const QSignalBlocker quiet(&combo);
     combo.setCurrentIndex(start.index);
     if (start.index < 0)

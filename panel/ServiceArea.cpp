@@ -1,14 +1,16 @@
 // Service area: the access code opens the service controls (whole code) or only the calibration
 // controls (partial code); the update button writes the 27 system parameters as one frame.
+#include "config/AccessCodes.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
 #include "panel/SysParamMembers.h"
-#include "panel/commands/AccessCodes.h"
 #include "protocol/Conversions.h"
 #include "protocol/SysParamBlock.h"
 #include "res/resource.h"
 
 using namespace commands;
+using config::AccessCodes;
+using protocol::AccessLevel;
 
 namespace {
 

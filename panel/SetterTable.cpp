@@ -2,8 +2,8 @@
 
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
-#include "panel/commands/EchoCheck.h"
 #include "protocol/Conversions.h"
+#include "protocol/EchoCheck.h"
 #include "protocol/Frames.h"
 #include "protocol/Setters.h"
 #include "res/resource.h"
@@ -11,6 +11,11 @@
 namespace commands {
 
 using S = res::Str;
+using protocol::countMismatch;
+using protocol::EchoCase;
+using protocol::EchoVerdict;
+using protocol::judgeEcho;
+using protocol::MismatchStep;
 
 const ValueSetter kSetPower{IDC_POWER, protocol::kSetterPower.prefix, S::SetPowerLabel, "%....", true};
 const ValueSetter kSetPrr{IDC_PRR, protocol::kSetterPrr.prefix, S::SetPrrLabel, "khz....", true};

@@ -43,7 +43,7 @@ struct LaserInfo
     bool externalPrr = false; // reply 25
     int slope = 0;            // power-monitor slope, reply 41
     int intercept = 0;        // power-monitor intercept, reply 42
-    int controlMode = 0;      // reply 26, as read (commands::decodeControlMode names the parts)
+    int controlMode = 0;      // reply 26, as read (protocol::decodeControlMode names the parts)
     std::array<int, kAlarmCount> alarmCounts{}; // reply 19
     SysParamValues sysParams{};                 // reply 88, in block order
 };

@@ -1,7 +1,6 @@
 #include "protocol/SysParamBlock.h"
 
 #include "protocol/Conversions.h"
-#include "protocol/Environment.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,14 +101,6 @@ bool isValidWriteToken(std::string_view token)
             return false;
     }
     return true;
-}
-
-std::string writeToken()
-{
-    const std::optional<std::string> configured = environmentVariable(kWriteTokenVariable);
-    if (configured && isValidWriteToken(*configured))
-        return *configured;
-    return kDefaultWriteToken;
 }
 
 } // namespace protocol

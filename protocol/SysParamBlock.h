@@ -53,12 +53,9 @@ using SysParamValues = std::array<int, kSysParamCount>;
 // the block is exactly 81 digits and the token is a valid one (see isValidWriteToken).
 [[nodiscard]] std::optional<std::string> composeSysParamFrame(std::string_view token, std::string_view block);
 
-// The write token stands before every written block. It is a setting: the environment variable
-// TRELMO_WRITE_TOKEN, default "QX66". A value that is not four printable characters free of
-// the frame's own marks ("$", "*", ";" and ",") would break the frame; the default is used then.
-inline constexpr const char* kWriteTokenVariable = "TRELMO_WRITE_TOKEN";
-inline constexpr const char* kDefaultWriteToken = "QX66";
+// The write token stands before every written block (config::writeToken gives the setting's).
+// A token that is not four printable characters free of the frame's own marks ("$", "*", ";"
+// and ",") would break the frame.
 [[nodiscard]] bool isValidWriteToken(std::string_view token);
-[[nodiscard]] std::string writeToken();
 
 } // namespace protocol

@@ -1,7 +1,7 @@
 // The program's dialog templates: 102, the panel, and 100, the about box.
 #pragma once
 
-#include "fw/DialogTemplate.h"
+#include "fw/widgets/DialogTemplate.h"
 
 namespace res {
 

@@ -4,8 +4,8 @@
 // bytes (each handed to the owner synchronously), then the send.
 #pragma once
 
-#include "fw/MessageRoute.h"
-#include "fw/StopToken.h"
+#include "fw/core/MessageRoute.h"
+#include "fw/core/StopToken.h"
 #include "serial/LineOpen.h"
 #include "serial/SendSlot.h"
 

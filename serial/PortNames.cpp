@@ -1,6 +1,6 @@
 #include "serial/PortNames.h"
 
-#include <QString>
+#include "config/Settings.h"
 
 #include <cctype>
 
@@ -15,23 +15,11 @@ unsigned comNumberOf(std::string_view name)
     return n >= 1 && n <= int(kComPorts) ? unsigned(n) : 0;
 }
 
-std::string comOverrideVariable(unsigned comNumber)
-{
-    return "TRELMO_COM" + std::to_string(comNumber);
-}
-
-std::string comOverride(unsigned comNumber)
-{
-    if (comNumber == 0)
-        return {};
-    return qEnvironmentVariable(comOverrideVariable(comNumber).c_str()).toStdString();
-}
-
 std::string comDeviceName(unsigned comNumber)
 {
     if (comNumber == 0)
         return {};
-    if (std::string override = comOverride(comNumber); !override.empty())
+    if (std::string override = config::comOverride(comNumber); !override.empty())
         return override;
 #if defined(_WIN32)
     return "COM" + std::to_string(comNumber);

@@ -18,10 +18,4 @@ inline constexpr unsigned kComPorts = 4;
 // COM number without its setting.
 [[nodiscard]] std::string comDeviceName(unsigned comNumber);
 
-// The name of the setting that overrides COM `comNumber` ("TRELMO_COM1" ...).
-[[nodiscard]] std::string comOverrideVariable(unsigned comNumber);
-
-// The device that TRELMO_COMn names; empty when it is unset or empty.
-[[nodiscard]] std::string comOverride(unsigned comNumber);
-
 } // namespace serial

@@ -1,6 +1,6 @@
 #include "serial/SerialPort.h"
 
-#include "fw/WindowThread.h"
+#include "fw/core/WindowThread.h"
 #include "serial/ApiErrorReport.h"
 #include "serial/PortMonitor.h"
 #include "serial/PortNames.h"

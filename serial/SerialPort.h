@@ -19,10 +19,10 @@
 //   while a modal box opened inside a delivery is shown.
 #pragma once
 
-#include "fw/MessageBoxes.h"
-#include "fw/MessageRoute.h"
-#include "fw/MessageTarget.h"
-#include "fw/StopToken.h"
+#include "fw/core/MessageBoxes.h"
+#include "fw/core/MessageRoute.h"
+#include "fw/core/MessageTarget.h"
+#include "fw/core/StopToken.h"
 #include "serial/OpenFailure.h"
 #include "serial/SerialMessages.h"
 
@@ -54,6 +54,8 @@ public:
     static constexpr std::uint32_t kEventMask = EV_RXCHAR | EV_RXFLAG;
     static constexpr unsigned kSendBufferSize = 512;
 
+    // The default boxes are Qt's (fw/widgets): a program that takes them links the widgets; the
+    // port itself needs only the box interface.
     explicit CSerialPort(fw::MessageBoxes& boxes = fw::systemMessageBoxes());
     virtual ~CSerialPort();
     CSerialPort(const CSerialPort&) = delete;

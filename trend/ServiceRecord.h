@@ -4,7 +4,7 @@
 // window opened later shows what came since.
 #pragma once
 
-#include "fw/MessageBoxes.h"
+#include "fw/core/MessageBoxes.h"
 #include "panel/ServiceRecordHooks.h"
 #include "record/StatusRecorder.h"
 #include "record/TrendHistory.h"

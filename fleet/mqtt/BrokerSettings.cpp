@@ -1,6 +1,6 @@
 #include "fleet/mqtt/BrokerSettings.h"
 
-#include "protocol/Environment.h"
+#include "config/Environment.h"
 
 #include <cerrno>
 #include <charconv>
@@ -112,16 +112,15 @@ std::optional<BrokerSettings> brokerSettings(std::string_view url, std::string& 
     std::optional<BrokerUrl> parsed = parseBrokerUrl(url, error);
     if (!parsed)
         return std::nullopt;
-    BrokerSettings settings{*parsed, protocol::environmentVariable("TRELMO_MQTT_USER"),
-                            protocol::environmentVariable("TRELMO_MQTT_PASSWORD"), std::nullopt};
-    if (const auto file = protocol::environmentVariable("TRELMO_MQTT_PASSWORD_FILE");
-        file && !file->empty()) {
+    BrokerSettings settings{*parsed, config::environmentVariable("TRELMO_MQTT_USER"),
+                            config::environmentVariable("TRELMO_MQTT_PASSWORD"), std::nullopt};
+    if (const auto file = config::environmentVariable("TRELMO_MQTT_PASSWORD_FILE"); file && !file->empty()) {
         settings.password = passwordFromFile(*file, error);
         if (!settings.password)
             return std::nullopt;
     }
     if (settings.url.tls)
-        if (const auto ca = protocol::environmentVariable("TRELMO_MQTT_CA"); ca && !ca->empty())
+        if (const auto ca = config::environmentVariable("TRELMO_MQTT_CA"); ca && !ca->empty())
             settings.caFile = *ca;
     if (settings.user && settings.user->empty())
         settings.user.reset();

@@ -2,9 +2,9 @@
 // device included) and the language, back after a restart; `trelmo --reset-settings` forgets
 // both; a TRELMO_COMn setting wins over the remembered port. Each "run" is a panel built and
 // destroyed in this process; the program itself forgets, on the same settings file.
-#include "panel/RememberedChoices.h"
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "config/RememberedChoices.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 #include "support/ProgramRun.h"
@@ -94,7 +94,7 @@ TEST_F(RememberedChoicesTest, OnlyASuccessfulConnectIsRemembered)
     typePort("/dev/trelmo-no-such-port");
     click(IDC_CONNECT);
     ASSERT_EQ(dlg->m_bPortOpen, 0);
-    EXPECT_FALSE(remembered::port().has_value());
+    EXPECT_FALSE(config::port().has_value());
     quit();
 
     qputenv("TRELMO_COM3", QByteArray::fromStdString(pty.path()));
@@ -102,7 +102,7 @@ TEST_F(RememberedChoicesTest, OnlyASuccessfulConnectIsRemembered)
     selector().setCurrentIndex(2);
     click(IDC_CONNECT);
     ASSERT_EQ(dlg->m_bPortOpen, 1);
-    EXPECT_EQ(remembered::port(), std::optional<std::string>("COM3")) << "a COM number, not its device";
+    EXPECT_EQ(config::port(), std::optional<std::string>("COM3")) << "a COM number, not its device";
     quit();
     qunsetenv("TRELMO_COM3");
 
@@ -112,7 +112,7 @@ TEST_F(RememberedChoicesTest, OnlyASuccessfulConnectIsRemembered)
 
 TEST_F(RememberedChoicesTest, PortSettingWinsOverTheRememberedPort)
 {
-    remembered::rememberPort("/dev/ttyUSB7");
+    config::rememberPort("/dev/ttyUSB7");
     qputenv("TRELMO_COM2", QByteArray::fromStdString(pty.path()));
     start();
     EXPECT_EQ(selector().currentText(), QStringLiteral("COM2"));

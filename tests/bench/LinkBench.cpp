@@ -6,8 +6,8 @@
 #include "../e2e/LaserSim.h"
 
 #include "ProcessFigures.h"
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/WindowThread.h"
+#include "fw/core/WindowThread.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "protocol/DispatchTable.h"

@@ -8,7 +8,7 @@
 
 #include "ProcessFigures.h"
 #include "app/PanelPublishing.h"
-#include "fw/ScriptedMessageBoxes.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 #include "support/WaitFor.h"

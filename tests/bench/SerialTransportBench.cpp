@@ -2,8 +2,8 @@
 // synchronous delivery to the owner window, (b) the turnaround from the last byte of a reply
 // arriving to the next request leaving, when the owner's handler queues that request.
 // Usage: serial_transport_bench [megabytes=4] [turnarounds=2000]
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/WindowThread.h"
+#include "fw/core/WindowThread.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
 #include "serial/SerialPort.h"
 #include "support/PseudoTerminal.h"
 

@@ -8,7 +8,7 @@
 #include "../e2e/LaserSim.h"
 
 #include "ProcessFigures.h"
-#include "fw/ScriptedMessageBoxes.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 #include "support/WaitFor.h"

@@ -1,7 +1,7 @@
 // trelmo-cli end to end, runs that build on each other: the system parameters saved, changed
 // and loaded back; a port that the panel or a second trelmo-cli holds; the hidden prompt.
 #include "CliRunner.h"
-#include "fw/MessageTarget.h"
+#include "fw/core/MessageTarget.h"
 #include "serial/SerialPort.h"
 #include "sim/SimProcess.h"
 #include "support/PseudoTerminal.h"

@@ -5,11 +5,11 @@
 // Every wait is bounded.
 #include "LaserSim.h"
 
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "config/AccessCodes.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
-#include "panel/commands/AccessCodes.h"
 #include "protocol/DispatchTable.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
@@ -40,8 +40,8 @@ protected:
     {
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
-        qputenv(commands::kServiceCodeSetting, QByteArray("e2e-Svc,1"));
-        qputenv(commands::kCalibrationCodeSetting, QByteArray("8642"));
+        qputenv(config::kServiceCodeSetting, QByteArray("e2e-Svc,1"));
+        qputenv(config::kCalibrationCodeSetting, QByteArray("8642"));
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
@@ -58,8 +58,8 @@ protected:
         dlg.reset();
         sim.stop();
         qunsetenv("TRELMO_COM1");
-        qunsetenv(commands::kServiceCodeSetting);
-        qunsetenv(commands::kCalibrationCodeSetting);
+        qunsetenv(config::kServiceCodeSetting);
+        qunsetenv(config::kCalibrationCodeSetting);
     }
 
     void click(int id)

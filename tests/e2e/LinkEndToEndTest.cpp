@@ -3,7 +3,7 @@
 // checked by counting polls over a window, never by the length of one interval.
 #include "LaserSim.h"
 
-#include "fw/ScriptedMessageBoxes.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"

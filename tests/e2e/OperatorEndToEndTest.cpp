@@ -4,8 +4,8 @@
 // box and polling runs on. Timers run on virtual time where the panel runs in this process.
 #include "LaserSim.h"
 
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"

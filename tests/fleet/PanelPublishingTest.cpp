@@ -3,12 +3,12 @@
 // broker and mosquitto_sub. Polls run on virtual time; each waits for the real replies, so the
 // count of polls shows that the link goes on whatever the broker does.
 #include "app/PanelPublishing.h"
+#include "config/RememberedChoices.h"
 #include "e2e/LaserSim.h"
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
-#include "panel/RememberedChoices.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 #include "support/MqttParts.h"
@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
         receiver::resetState();
-        remembered::rememberPublishUrl({});
+        config::rememberPublishUrl({});
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
         publishing = std::make_unique<app::PanelPublishing>(dlg.get(), boxes, *record,
@@ -57,7 +57,7 @@ protected:
         dlg.reset();
         sim.stop();
         qunsetenv("TRELMO_COM1");
-        remembered::rememberPublishUrl({});
+        config::rememberPublishUrl({});
     }
 
     QString itemText() const
@@ -123,7 +123,7 @@ TEST_F(PanelPublishing, MenuEntrySetsPublishingShowsItsStateAndClearsIt)
 
     chosenUrl = url;
     pickPublish();
-    EXPECT_EQ(remembered::publishUrl(), broker.url()) << "the choice is remembered";
+    EXPECT_EQ(config::publishUrl(), broker.url()) << "the choice is remembered";
     EXPECT_TRUE(itemSays(QStringLiteral("等待激光器读出")));
     ASSERT_TRUE(sim.command(QStringLiteral("set power 40")));
     connect();
@@ -154,7 +154,7 @@ TEST_F(PanelPublishing, MenuEntrySetsPublishingShowsItsStateAndClearsIt)
     EXPECT_EQ(shownUrls.back(), url) << "the chooser offers the broker in use";
     EXPECT_FALSE(publishing->isPublishing());
     EXPECT_EQ(itemText(), QStringLiteral("Publish to…"));
-    EXPECT_FALSE(remembered::publishUrl());
+    EXPECT_FALSE(config::publishUrl());
     EXPECT_EQ(boxes.requests().size(), 1u) << "no box but the one for the mistyped URL";
 }
 

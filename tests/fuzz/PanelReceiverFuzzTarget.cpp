@@ -1,8 +1,8 @@
 // Arbitrary bytes into the panel's receiver, as the port delivers them (one WM_SERIAL_CHAR per
 // byte): every completed body runs its consumer on real widgets (offscreen), and the chain
 // queries go to the port object (closed here, so the send tap sees them and nothing is written).
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "serial/SerialMessages.h"

@@ -1,5 +1,5 @@
-#include "fw/QtMessageBoxes.h"
-#include "fw/ScriptedMessageBoxes.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/widgets/QtMessageBoxes.h"
 
 #include "support/WaitFor.h"
 

@@ -1,4 +1,4 @@
-#include "fw/MessageRoute.h"
+#include "fw/core/MessageRoute.h"
 
 #include "support/WaitFor.h"
 

@@ -1,6 +1,6 @@
 // The production clock on real Qt timers, with short periods: these tests check the bookkeeping
 // (keys, replacement, killing from inside a tick), not the protocol's periods.
-#include "fw/SystemClock.h"
+#include "fw/core/SystemClock.h"
 
 #include "support/WaitFor.h"
 

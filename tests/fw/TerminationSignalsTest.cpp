@@ -1,5 +1,5 @@
 // A termination signal becomes a call on the window thread, and the default is back afterwards.
-#include "fw/TerminationSignals.h"
+#include "fw/core/TerminationSignals.h"
 
 #include "support/WaitFor.h"
 

@@ -1,4 +1,4 @@
-#include "fw/VirtualClock.h"
+#include "fw/testing/VirtualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fw/WindowThread.h"
+#include "fw/core/WindowThread.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A panel on real widgets (offscreen), with virtual time and scripted message boxes.
 #pragma once
 
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 
 #include <QApplication>

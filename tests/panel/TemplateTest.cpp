@@ -1,7 +1,7 @@
 // Dialog template 102 built on its own (without the panel's start-up): every control exists
 // with its kind, caption and marks, and the layout keeps every text whole in both languages.
-#include "fw/Dialog.h"
-#include "fw/ScriptedMessageBoxes.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/widgets/Dialog.h"
 #include "res/Templates.h"
 #include "res/resource.h"
 

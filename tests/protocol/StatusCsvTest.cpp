@@ -1,6 +1,5 @@
 // The recording's CSV: the header, local time with milliseconds and offset, the rows.
 #include "protocol/StatusCsv.h"
-#include "protocol/Environment.h"
 #include "support/Environment.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,7 @@ class LocalZone
 public:
     explicit LocalZone(const char* tz)
     {
-        m_old = protocol::environmentVariable("TZ");
+        m_old = testing_support::environmentVariable("TZ");
         testing_support::setEnvironment("TZ", tz);
         applyZone();
     }

@@ -2,7 +2,6 @@
 #include "protocol/SysParamBlock.h"
 
 #include "protocol/Conversions.h"
-#include "support/Environment.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -118,20 +117,6 @@ TEST(SysParamBlock, WriteFrameRefusesMalformedBlockOrToken)
         SCOPED_TRACE(token + " / " + badBlock);
         EXPECT_FALSE(protocol::composeSysParamFrame(token, badBlock).has_value());
     }
-}
-
-TEST(SysParamBlock, WriteTokenComesFromTheSettingWithItsDefault)
-{
-    const std::pair<const char*, std::string> cases[] = {
-        {nullptr, "QX66"}, {"AB12", "AB12"}, {"zz_9", "zz_9"}, {"AB1", "QX66"}, {"AB123", "QX66"},
-        {"A*12", "QX66"},  {"A;12", "QX66"}, {"A 12", "QX66"}, {"", "QX66"},
-    };
-    for (const auto& [setting, expected] : cases) {
-        SCOPED_TRACE(setting ? setting : "(unset)");
-        testing_support::setEnvironment(protocol::kWriteTokenVariable, setting);
-        EXPECT_EQ(protocol::writeToken(), expected);
-    }
-    testing_support::setEnvironment(protocol::kWriteTokenVariable, nullptr);
 }
 
 TEST(SysParamBlock, LayoutCoversEachCutoffEntryOnceInRange)

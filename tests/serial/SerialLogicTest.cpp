@@ -1,5 +1,6 @@
 // The plain pieces of the transport: port names, line settings, the error report's text and
 // the single send slot.
+#include "config/Settings.h"
 #include "serial/ApiErrorReport.h"
 #include "serial/LineSettings.h"
 #include "serial/PortNames.h"
@@ -57,7 +58,7 @@ class ComDeviceNames : public testing::TestWithParam<NameCase>
 TEST_P(ComDeviceNames, MapComNumbersToDevices)
 {
     const NameCase& c = GetParam();
-    EnvGuard guard(serial::comOverrideVariable(c.comNumber), c.overrideValue);
+    EnvGuard guard(config::comOverrideVariable(c.comNumber), c.overrideValue);
     EXPECT_EQ(serial::comDeviceName(c.comNumber), c.expected);
 }
 
@@ -84,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ComDeviceNames, OverrideVariableIsNamedAfterTheComNumber)
 {
-    EXPECT_EQ(serial::comOverrideVariable(1), "TRELMO_COM1");
-    EXPECT_EQ(serial::comOverrideVariable(4), "TRELMO_COM4");
+    EXPECT_EQ(config::comOverrideVariable(1), "TRELMO_COM1");
+    EXPECT_EQ(config::comOverrideVariable(4), "TRELMO_COM4");
 }
 
 struct SettingsCase

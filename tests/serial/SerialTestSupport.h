@@ -2,8 +2,8 @@
 // object on a pseudo-terminal whose far end the test holds.
 #pragma once
 
-#include "fw/MessageTarget.h"
-#include "fw/ScriptedMessageBoxes.h"
+#include "fw/core/MessageTarget.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
 #include "serial/SerialPort.h"
 #include "support/PseudoTerminal.h"
 #include "support/WaitFor.h"

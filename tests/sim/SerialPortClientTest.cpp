@@ -5,8 +5,8 @@
 #include "SimProcess.h"
 #include "sim/LaserState.h"
 
-#include "fw/MessageTarget.h"
-#include "fw/ScriptedMessageBoxes.h"
+#include "fw/core/MessageTarget.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
 #include "serial/SerialMessages.h"
 #include "serial/SerialPort.h"
 

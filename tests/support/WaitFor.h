@@ -2,7 +2,7 @@
 // real-time bound so that a broken condition fails the test instead of hanging it.
 #pragma once
 
-#include "fw/WindowThread.h"
+#include "fw/core/WindowThread.h"
 
 #include <QElapsedTimer>
 #include <chrono>

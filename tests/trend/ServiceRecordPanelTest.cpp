@@ -4,8 +4,8 @@
 #include "trend/ServiceRecord.h"
 #include "trend/TrendWindow.h"
 
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"

@@ -2,8 +2,8 @@
 // scripted boxes, and every frame handed to the port recorded.
 #pragma once
 
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"

@@ -1,7 +1,7 @@
 // The service area on the panel: the two access levels by the codes of the settings, and the
 // write of the 27 system parameters as one frame with its confirmation.
 #include "CommandFixture.h"
-#include "panel/commands/AccessCodes.h"
+#include "config/AccessCodes.h"
 
 #include <QAbstractButton>
 #include <QSignalBlocker>
@@ -20,16 +20,16 @@ class ServiceArea : public CommandFixture
 protected:
     void SetUp() override
     {
-        qputenv(commands::kServiceCodeSetting, "svc-Code,9");
-        qputenv(commands::kCalibrationCodeSetting, "2468");
+        qputenv(config::kServiceCodeSetting, "svc-Code,9");
+        qputenv(config::kCalibrationCodeSetting, "2468");
         CommandFixture::SetUp();
         dlg->enableItem(IDC_ACCESS_CODE, true);
     }
     void TearDown() override
     {
         CommandFixture::TearDown();
-        qunsetenv(commands::kServiceCodeSetting);
-        qunsetenv(commands::kCalibrationCodeSetting);
+        qunsetenv(config::kServiceCodeSetting);
+        qunsetenv(config::kCalibrationCodeSetting);
         qunsetenv("TRELMO_WRITE_TOKEN");
     }
 

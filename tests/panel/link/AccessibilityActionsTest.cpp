@@ -7,8 +7,8 @@
 #include "res/resource.h"
 #include "support/PseudoTerminal.h"
 
-#include "fw/ScriptedMessageBoxes.h"
-#include "fw/VirtualClock.h"
+#include "fw/testing/ScriptedMessageBoxes.h"
+#include "fw/testing/VirtualClock.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,0 +1,214 @@
+// Reply receiver: assembles the received bytes into reply bodies, dispatches each completed body
+// by its code (the reply table) and then asks the next query of the chain that the reply belongs
+// to (the chain-step table), unless an operator command still awaits its confirmation.
+#include "panel/CTrelmoDlg.h"
+#include "panel/ReceiverState.h"
+#include "protocol/Conversions.h"
+#include "protocol/DispatchTable.h"
+#include "protocol/LinkTimers.h"
+#include "protocol/Receiver.h"
+#include "res/resource.h"
+
+#include <iterator>
+
+namespace {
+
+// One receiver for the whole run: connect and disconnect never reset it (the chain step
+// survives a reconnect), only the program's start does.
+protocol::ReceiverState g_receiver;
+// Depth of OnSerialChar calls on the stack; above 0 while a box opened inside one is shown.
+int g_nByteDepth = 0;
+
+struct ByteDepth
+{
+    ByteDepth() { ++g_nByteDepth; }
+    ~ByteDepth() { --g_nByteDepth; }
+    ByteDepth(const ByteDepth&) = delete;
+    ByteDepth& operator=(const ByteDepth&) = delete;
+};
+
+// The laser's texts are single bytes; each is shown as the character of the same code.
+QString fromWire(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct Reply
+{
+    std::string_view text; // the row's cut
+    int number;            // the cut read as a number
+    bool flag;             // the cut read as a flag
+};
+
+using A = protocol::ReplyAction;
+using Consumer = void (*)(CTrelmoDlg&, const Reply&);
+
+struct ConsumerRow
+{
+    A action;
+    Consumer run;
+};
+
+void showFeedback(CTrelmoDlg& d, const QString& text)
+{
+    d.setItemText(IDC_FEEDBACK_PROMPT, text);
+}
+
+const fw::Icon& greenOrGray(const CTrelmoDlg& d, bool on)
+{
+    return on ? d.m_hIconGreen : d.m_hIconGray;
+}
+
+// What each reply action does on the panel. Members filled here reach their controls at the
+// end of the read-out, when the panel is refreshed from its members.
+const ConsumerRow kConsumers[] = {
+    {A::SerialNumber, [](CTrelmoDlg& d, const Reply& r) { d.m_strSN = fromWire(r.text); }},
+    {A::Firmware, [](CTrelmoDlg& d, const Reply& r) { d.m_strFirmware = fromWire(r.text); }},
+    {A::Db25Pins, [](CTrelmoDlg& d, const Reply& r) { d.ShowDb25Pins(r.number); }},
+    {A::PowerText, [](CTrelmoDlg& d, const Reply& r) { d.setItemText(IDC_LIVE_POWER, fromWire(r.text)); }},
+    {A::MoLamp, [](CTrelmoDlg& d, const Reply& r) { d.m_iconMo.setIcon(greenOrGray(d, r.flag)); }},
+    {A::PaLamp,
+     [](CTrelmoDlg& d, const Reply& r) {
+         d.m_iconPa.setIcon(greenOrGray(d, r.flag));
+         if (r.flag)
+             d.DisablePaGroup();
+         else
+             d.EnablePaGroup();
+     }},
+    {A::PulseWidthText,
+     [](CTrelmoDlg& d, const Reply& r) { d.setItemText(IDC_LIVE_PULSE_WIDTH, fromWire(r.text)); }},
+    {A::PrrText, [](CTrelmoDlg& d, const Reply& r) { d.setItemText(IDC_LIVE_PRR, fromWire(r.text)); }},
+    {A::AlarmFlags, [](CTrelmoDlg& d, const Reply& r) { d.ShowAlarmFlags(r.text); }},
+    {A::AlarmCounts, [](CTrelmoDlg& d, const Reply& r) { d.ParseAlarmCounts(r.text); }},
+    {A::PumpTempText,
+     [](CTrelmoDlg& d, const Reply& r) { d.setItemText(IDC_LIVE_PUMP_TEMP, fromWire(r.text)); }},
+    {A::DefSimmer, [](CTrelmoDlg& d, const Reply& r) { d.m_nDefSimmer = static_cast<unsigned>(r.number); }},
+    {A::SimmerMax, [](CTrelmoDlg& d, const Reply& r) { d.m_nSimmerMax = static_cast<unsigned>(r.number); }},
+    {A::DefPrr, [](CTrelmoDlg& d, const Reply& r) { d.m_nDefPrr = static_cast<unsigned>(r.number); }},
+    {A::DefPulse, [](CTrelmoDlg& d, const Reply& r) { d.m_nDefPulse = static_cast<unsigned>(r.number); }},
+    {A::ExtPrrCheck, [](CTrelmoDlg& d, const Reply& r) { d.m_chkExtPrr.setCheck(r.flag ? 1 : 0); }},
+    {A::ControlMode, [](CTrelmoDlg& d, const Reply& r) { d.ShowControlMode(r.number); }},
+    {A::PowerEcho, [](CTrelmoDlg& d, const Reply& r) { showFeedback(d, fromWire(r.text)); }},
+    {A::ConfirmPrr, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPrr(r.text); }},
+    {A::ConfirmPulseWidth, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPulseWidth(r.text); }},
+    {A::ConfirmLaserSwitch, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmLaserSwitch(r.text); }},
+    {A::ConfirmControlMode, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmControlMode(r.text); }},
+    {A::ConfirmExtPrr, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmExtPrr(r.text); }},
+    {A::ConfirmDefPrr, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmDefPrr(r.text); }},
+    {A::ConfirmDefPulse, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmDefPulse(r.text); }},
+    {A::ConfirmDefSimmer, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmDefSimmer(r.text); }},
+    {A::BoardTempText,
+     [](CTrelmoDlg& d, const Reply& r) { d.setItemText(IDC_LIVE_BOARD_TEMP, fromWire(r.text)); }},
+    {A::ConfirmSlope, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmSlope(r.text); }},
+    {A::ConfirmIntercept, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmIntercept(r.text); }},
+    {A::Slope, [](CTrelmoDlg& d, const Reply& r) { d.m_nSlope = static_cast<unsigned>(r.number); }},
+    {A::Intercept, [](CTrelmoDlg& d, const Reply& r) { d.m_nIntercept = static_cast<unsigned>(r.number); }},
+    {A::AlarmsCleared,
+     [](CTrelmoDlg& d, const Reply&) {
+         d.ClearAlarmCountDisplay();
+         showFeedback(d, d.Text(res::Str::AlarmsCleared));
+     }},
+    {A::GuideEcho,
+     [](CTrelmoDlg& d, const Reply& r) {
+         showFeedback(d, d.Text(r.flag ? res::Str::GuideOn : res::Str::GuideOff));
+     }},
+    {A::FanL, [](CTrelmoDlg& d, const Reply& r) { d.m_nFanL = static_cast<unsigned>(r.number); }},
+    {A::FanH, [](CTrelmoDlg& d, const Reply& r) { d.m_nFanH = static_cast<unsigned>(r.number); }},
+    {A::ConfirmFanL, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmFanL(r.text); }},
+    {A::ConfirmFanH, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmFanH(r.text); }},
+    {A::Pin9Check, [](CTrelmoDlg& d, const Reply& r) { d.m_chkPin9.setCheck(r.flag ? 1 : 0); }},
+    {A::Pin23Check, [](CTrelmoDlg& d, const Reply& r) { d.m_chkPin23.setCheck(r.flag ? 1 : 0); }},
+    {A::ConfirmPin9, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPin9(r.text); }},
+    {A::ConfirmPin23, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPin23(r.text); }},
+    {A::SerialNumberEcho, [](CTrelmoDlg& d, const Reply& r) { showFeedback(d, fromWire(r.text)); }},
+    {A::ConfirmSysParams, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmSysParams(r.text); }},
+    {A::SysParamBlock, [](CTrelmoDlg& d, const Reply& r) { d.ParseSysParamBlock(r.text); }},
+};
+
+void runConsumer(CTrelmoDlg& dlg, const protocol::ReplyRow& row, std::string_view text)
+{
+    const Reply reply{text, protocol::toNumber(text), protocol::toFlag(text)};
+    for (const ConsumerRow& consumer : kConsumers) {
+        if (consumer.action == row.action) {
+            consumer.run(dlg, reply);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+namespace receiver {
+
+protocol::ReceiverState& state()
+{
+    return g_receiver;
+}
+
+void resetState()
+{
+    g_receiver = protocol::ReceiverState{};
+}
+
+bool isHandlingByte()
+{
+    return g_nByteDepth > 0;
+}
+
+} // namespace receiver
+
+std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lParam)
+{
+    // Bytes that arrive while the port is being released are not handled: the panel is going
+    // offline, and a chain query or a resend would take the send slot from "$30;0*".
+    if (lParam != m_nPort || m_bReleasing)
+        return 0;
+    const ByteDepth depth;
+
+    const protocol::ByteEffect effect =
+        protocol::acceptByte(g_receiver, static_cast<unsigned char>(wParam & 0xFF));
+    if (effect.mark == protocol::FrameMark::Opened)
+        m_bFrameOpen = 1;
+    else if (effect.mark == protocol::FrameMark::Closed)
+        m_bFrameOpen = 0;
+    if (effect.raiseEBox)
+        messageBox(Text(res::Str::RefusalBox), fw::BoxButtons::Ok, fw::BoxIcon::None);
+    if (!effect.dispatch)
+        return 0;
+
+    m_iconLink.setIcon(m_hIconBigGreen);
+    m_bReplySeen = 1;
+    const protocol::ReplyCuts cuts = protocol::takeCuts(g_receiver);
+    const protocol::ReplyRow& row = protocol::replyRow(protocol::toNumber(cuts.code));
+    const std::string_view cut = protocol::replyCut(cuts, row.cut);
+    runConsumer(*this, row, cut);
+    HandOutReply(row.action, cut);
+    if (row.rearms) {
+        m_commandWatch.disarm(); // the command is settled: its reply is no longer waited for
+        m_clock.setTimer(this, protocol::TIMER_POLL, protocol::kSlowPollMs);
+        m_clock.setTimer(this, protocol::TIMER_WATCHDOG, protocol::kSlowWatchdogMs);
+    }
+    if (row.confirms)
+        m_bUserCommand = 0;
+    if (row.nextStep != protocol::kStepUnchanged)
+        g_receiver.nNextStep = row.nextStep;
+    protocol::clearBody(g_receiver);
+
+    if (m_bUserCommand)
+        return 0;
+    const protocol::ChainStep step = protocol::chainStep(g_receiver.nNextStep);
+    switch (step.action) {
+    case protocol::StepAction::SendQuery:
+        (void)m_port.QueueSend(step.query);
+        break;
+    case protocol::StepAction::FinishReadout:
+        updateData(false);
+        showFeedback(*this, Text(res::Str::GuiInitialized));
+        EnableAfterInit();
+        g_receiver.nNextStep = protocol::kStepIdle;
+        break;
+    case protocol::StepAction::Idle:
+        break;
+    }
+    return 0;
+}
