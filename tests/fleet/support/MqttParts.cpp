@@ -85,7 +85,10 @@ MqttSubscriber::MqttSubscriber(const MqttBroker& broker, const std::string& filt
     }
     if (options.login)
         args.insert(args.end(), {"-u", options.login->first, "-P", options.login->second});
-    m_process = std::make_unique<ChildProcess>("mosquitto_sub", args);
+    // mosquitto_sub buffers its output when it goes to a pipe: line-buffered, each message
+    // arrives as it is received.
+    args.insert(args.begin(), {"-oL", "mosquitto_sub"});
+    m_process = std::make_unique<ChildProcess>("stdbuf", args);
     for (std::string line = m_process->readLine(); !line.empty(); line = m_process->readLine())
         if (line.starts_with("Subscribed")) {
             m_subscribed = true;
