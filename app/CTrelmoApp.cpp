@@ -1,5 +1,7 @@
 #include "app/CTrelmoApp.h"
 #include "app/FleetLauncher.h"
+#include "app/PanelPublishing.h"
+#include "config/RememberedChoices.h"
 #include "fw/core/TerminationSignals.h"
 #include "panel/CTrelmoDlg.h"
 #include "trend/ServiceRecord.h"
@@ -13,9 +15,19 @@ bool CTrelmoApp::InitInstance()
     {
         CTrelmoDlg dlg;
         trend::ServiceRecord record(&dlg, dlg.messageBoxes());
-        dlg.SetServiceRecord(&record);
+        // Publishing sees every hand-out on its way to the service record.
+        app::PanelPublishing publishing(
+            &dlg, dlg.messageBoxes(), record, [&dlg] { dlg.RefreshPublishItem(); },
+            m_strTopicPrefix.toStdString());
+        dlg.SetServiceRecord(&publishing);
+        dlg.SetPublishing(&publishing);
         app::FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock());
         dlg.SetFleet(&fleet);
+        const QString publishUrl = !m_strPublishUrl.isEmpty()
+                                       ? m_strPublishUrl
+                                       : QString::fromStdString(config::publishUrl().value_or(""));
+        if (!publishUrl.isEmpty())
+            (void)publishing.start(publishUrl); // a failure is told by the menu entry
         // Once the panel runs, so that a box about the recording file has its window.
         QTimer::singleShot(0, &record, [this, &record] {
             if (!m_strRecordPath.isEmpty())
@@ -29,6 +41,7 @@ bool CTrelmoApp::InitInstance()
         // disconnects first (emission off, port and lock released).
         const fw::TerminationSignals closeOnSignal([&dlg](int) { dlg.CloseOnRequest(); });
         dlg.doModal(); // the end code is not examined
+        dlg.SetPublishing(nullptr);
         dlg.SetServiceRecord(nullptr);
         dlg.SetFleet(nullptr);
     }

@@ -18,6 +18,9 @@ public:
     // Asked for on the command line: open the fleet window reading this broker (empty: the default).
     bool m_bShowFleet = false;
     QString m_strFleetUrl;
+    // Publish to this broker for this run (empty: the remembered one, if any), under this prefix.
+    QString m_strPublishUrl;
+    QString m_strTopicPrefix = QStringLiteral("trelmo/");
 };
 
 extern CTrelmoApp theApp;

@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/QtOptions.h"
 
+#include "fleet/mqtt/BrokerSettings.h"
+#include "fleet/mqtt/Topics.h"
+
 #include <QCommandLineOption>
 
 #include <vector>
@@ -44,6 +47,18 @@ const std::vector<OptionRow>& optionRows()
          "(mqtt://host[:port] or mqtts://host[:port]; mqtt://localhost when none is given), read-only. "
          "The URL follows the option as an argument of its own.",
          &StartOptions::fleet},
+        {{QStringLiteral("publish")},
+         "Publish the laser's status, read-out and alarms to the MQTT broker at URL (mqtt://host[:port] "
+         "or mqtts://host[:port]) for this run. User and password come from TRELMO_MQTT_USER and "
+         "TRELMO_MQTT_PASSWORD or TRELMO_MQTT_PASSWORD_FILE, never from the command line.",
+         nullptr,
+         "URL",
+         &StartOptions::publishUrl},
+        {{QStringLiteral("topic-prefix")},
+         "Publish under PREFIX instead of trelmo/.",
+         nullptr,
+         "PREFIX",
+         &StartOptions::topicPrefix},
     };
     return rows;
 }
@@ -98,6 +113,25 @@ bool CommandLine::parse(const QStringList& arguments)
         if (row.text)
             m_options.*row.text = m_parser.value(name);
     }
+    return checkPublishing();
+}
+
+bool CommandLine::checkPublishing()
+{
+    std::string error;
+    if (!m_options.publishUrl.isEmpty() &&
+        !fleet::parseBrokerUrl(m_options.publishUrl.toStdString(), error)) {
+        m_error = QStringLiteral("--publish: %1.").arg(QString::fromStdString(error));
+        return false;
+    }
+    const bool prefixGiven = m_parser.isSet(QStringLiteral("topic-prefix"));
+    const std::optional<std::string> prefix = fleet::normalisedTopicPrefix(
+        prefixGiven ? m_options.topicPrefix.toStdString() : std::string(fleet::kDefaultTopicPrefix));
+    if (!prefix) {
+        m_error = QStringLiteral("--topic-prefix must not hold + or #.");
+        return false;
+    }
+    m_options.topicPrefix = QString::fromStdString(*prefix);
     return true;
 }
 

@@ -16,10 +16,12 @@ struct StartOptions
     bool help = false;
     bool version = false;
     bool resetSettings = false;
-    QString recordPath; // --record FILE: record the status from the start
-    bool trend = false; // --trend: open the trend window beside the panel
-    bool fleet = false; // --fleet [URL]: open the fleet window beside the panel
-    QString fleetUrl;   // the broker the fleet window reads; empty for the default
+    QString recordPath;  // --record FILE: record the status from the start
+    bool trend = false;  // --trend: open the trend window beside the panel
+    bool fleet = false;  // --fleet [URL]: open the fleet window beside the panel
+    QString fleetUrl;    // the broker the fleet window reads; empty for the default
+    QString publishUrl;  // --publish URL: publish the laser's status to this MQTT broker
+    QString topicPrefix; // --topic-prefix PREFIX: where the published topics begin (normalised)
 };
 
 class CommandLine
@@ -37,6 +39,8 @@ public:
     [[nodiscard]] QCommandLineParser& parser() { return m_parser; }
 
 private:
+    [[nodiscard]] bool checkPublishing();
+
     QCommandLineParser m_parser;
     StartOptions m_options;
     QString m_error;

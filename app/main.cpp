@@ -43,8 +43,9 @@ std::optional<int> runConsoleOptions(int& argc, char** argv, app::StartOptions& 
             printLine(stderr, QStringLiteral("trelmo: could not write %1").arg(config::location()));
             return 1;
         }
-        printLine(stdout,
-                  QStringLiteral("Forgot the remembered port and language (%1).").arg(config::location()));
+        printLine(
+            stdout,
+            QStringLiteral("Forgot the remembered port, language and broker (%1).").arg(config::location()));
         return 0;
     }
     return std::nullopt;
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
     theApp.m_bShowTrend = start.trend;
     theApp.m_bShowFleet = start.fleet;
     theApp.m_strFleetUrl = start.fleetUrl;
+    theApp.m_strPublishUrl = start.publishUrl;
+    theApp.m_strTopicPrefix = start.topicPrefix;
     theApp.InitInstance();
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "cli/Arguments.h"
 
 #include "cli/MessageText.h"
+#include "fleet/mqtt/BrokerSettings.h"
+#include "fleet/mqtt/Topics.h"
 #include "protocol/Setters.h"
 
 #include <charconv>
@@ -23,7 +25,7 @@ struct CommandWord
 constexpr CommandWord kCommands[] = {
     {"status", Command::Status, 0, "status"},
     {"info", Command::Info, 0, "info"},
-    {"watch", Command::Watch, 0, "watch [--interval S] [--count N]"},
+    {"watch", Command::Watch, 0, "watch [--interval S] [--count N] [--publish URL [--topic-prefix P]]"},
     {"set", Command::Set, 2, "set NAME VALUE"},
     {"emission", Command::Emission, 1, "emission on --confirm | emission off"},
     {"params", Command::ParamsSave, 2, "params save FILE | params load FILE"},
@@ -67,7 +69,8 @@ bool takeValue(std::span<const std::string_view> args, std::size_t& i, std::stri
     return true;
 }
 
-Outcome checkCommand(Invocation& inv, const std::vector<std::string>& words, bool intervalGiven)
+Outcome checkCommand(Invocation& inv, const std::vector<std::string>& words, bool intervalGiven,
+                     bool prefixGiven)
 {
     if (words.empty())
         return usage("no command given");
@@ -104,6 +107,10 @@ Outcome checkCommand(Invocation& inv, const std::vector<std::string>& words, boo
         return usage("--confirm belongs to emission on");
     if ((intervalGiven || inv.count) && inv.command != Command::Watch)
         return usage("--interval and --count belong to watch");
+    if ((!inv.publishUrl.empty() || prefixGiven) && inv.command != Command::Watch)
+        return usage("--publish and --topic-prefix belong to watch");
+    if (prefixGiven && inv.publishUrl.empty())
+        return usage("--topic-prefix belongs to --publish");
     if (inv.format == Format::Csv && inv.command != Command::Status && inv.command != Command::Watch)
         return usage("--csv belongs to status and watch");
     return done();
@@ -125,6 +132,7 @@ Outcome parseArguments(std::span<const std::string_view> args, Invocation& inv)
     bool json = false;
     bool csv = false;
     bool intervalGiven = false;
+    bool prefixGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -164,6 +172,19 @@ Outcome parseArguments(std::span<const std::string_view> args, Invocation& inv)
             if (!takeValue(args, i, arg, value) || !parseNumber(value, count) || count < 1)
                 return usage("--count needs a whole number of chains, 1 or more");
             inv.count = count;
+        } else if (name == "--publish") {
+            std::string error;
+            if (!takeValue(args, i, arg, value))
+                return usage("--publish needs a broker: mqtt://host[:port] or mqtts://host[:port]");
+            if (!fleet::parseBrokerUrl(value, error))
+                return usage("--publish: " + error);
+            inv.publishUrl = std::string(value);
+        } else if (name == "--topic-prefix") {
+            std::optional<std::string> prefix;
+            if (!takeValue(args, i, arg, value) || !(prefix = fleet::normalisedTopicPrefix(value)))
+                return usage("--topic-prefix needs a topic prefix without + or #, such as plant1/trelmo/");
+            inv.topicPrefix = *prefix;
+            prefixGiven = true;
         } else if (name == "--access-code" || name == "--code" || name == "--password") {
             return usage("the access code is never taken from the command line, where other users can read "
                          "it: set TRELMO_ACCESS_CODE, or type it when asked on a terminal");
@@ -177,7 +198,7 @@ Outcome parseArguments(std::span<const std::string_view> args, Invocation& inv)
     if (json && csv)
         return usage("--json and --csv exclude each other");
     inv.format = json ? Format::Json : csv ? Format::Csv : Format::Text;
-    return checkCommand(inv, words, intervalGiven);
+    return checkCommand(inv, words, intervalGiven, prefixGiven);
 }
 
 } // namespace cli

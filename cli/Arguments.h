@@ -46,6 +46,8 @@ struct Invocation
     double intervalS = kDefaultIntervalS; // watch
     std::optional<long> count;            // watch: stop after this many chains
     bool confirm = false;                 // emission on
+    std::string publishUrl;               // watch: the broker to publish to (mqtt:// or mqtts://)
+    std::string topicPrefix = "trelmo/";  // watch --publish: where the laser's topics begin
 };
 
 // Parses the arguments after the program's name. Options may stand anywhere; "--" ends them.

@@ -1,13 +1,13 @@
 #include "cli/ParamsCommand.h"
 
 #include "cli/InputFile.h"
-#include "cli/JsonOutput.h"
 #include "cli/MessageText.h"
 #include "cli/StrictJson.h"
 #include "config/Settings.h"
 #include "protocol/Conversions.h"
 #include "protocol/EchoCheck.h"
 #include "protocol/Frames.h"
+#include "protocol/JsonObject.h"
 #include "protocol/StatusAssembler.h"
 
 #include <QDateTime>
@@ -18,6 +18,9 @@
 #include <cmath>
 
 namespace cli {
+
+using protocol::jsonNumber;
+using protocol::JsonObject;
 namespace {
 
 constexpr const char* kParamsKey = "system_parameters";

@@ -5,6 +5,7 @@
 #include "cli/ParamsCommand.h"
 #include "cli/SetCommand.h"
 #include "cli/StatusCommands.h"
+#include "cli/WatchPublishing.h"
 
 namespace cli {
 namespace {
@@ -53,6 +54,8 @@ Outcome run(const Invocation& inv, std::ostream& out)
     default:
         break;
     }
+    if (Outcome outcome = checkPublishing(inv); !outcome.ok())
+        return outcome;
     LaserLink link(inv.timeoutMs);
     if (Outcome outcome = link.open(inv.port); !outcome.ok())
         return outcome;

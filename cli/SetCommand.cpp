@@ -1,16 +1,19 @@
 #include "cli/SetCommand.h"
 
-#include "cli/JsonOutput.h"
 #include "cli/MessageText.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
 #include "protocol/EchoCheck.h"
+#include "protocol/JsonObject.h"
 #include "protocol/SysParamBlock.h"
 
 #include <algorithm>
 #include <charconv>
 
 namespace cli {
+
+using protocol::jsonNumber;
+using protocol::JsonObject;
 namespace {
 
 using protocol::AccessLevel;

@@ -3,16 +3,22 @@
 #include "cli/OutputCheck.h"
 #include "cli/StatusOutput.h"
 #include "cli/StopSignals.h"
+#include "cli/WatchPublishing.h"
 #include "protocol/Frames.h"
 #include "protocol/StatusAssembler.h"
 #include "protocol/StatusCsv.h"
+#include "protocol/StatusJson.h"
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace cli {
 namespace {
+
+using protocol::infoJson;
+using protocol::statusJson;
 
 using Completed = protocol::StatusAssembler::Completed;
 
@@ -88,8 +94,25 @@ Outcome runWatch(LaserLink& link, const Invocation& invocation, std::ostream& ou
 
     const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(invocation.intervalS));
-    auto next = std::chrono::steady_clock::now();
     protocol::StatusAssembler assembler;
+    std::unique_ptr<fleet::Publisher> publisher;
+    // However the watch ends, the laser's line is given up: "offline" for the broker.
+    const auto lineClosed = [&publisher](Outcome outcome) {
+        if (publisher)
+            publisher->lineClosed();
+        return outcome;
+    };
+    if (!invocation.publishUrl.empty()) {
+        if (Outcome outcome = startPublishing(invocation, std::cerr, publisher); !outcome.ok())
+            return outcome;
+        // The topics are named by the serial number: the read-out comes first.
+        if (Outcome outcome = runAssembled(link, protocol::kQuerySysParams, assembler, Completed::Info);
+            !outcome.ok())
+            return lineClosed(stopRequested() ? done() : outcome);
+        publisher->laserInfoRead(assembler.info());
+    }
+
+    auto next = std::chrono::steady_clock::now();
     // Ctrl+C, SIGTERM and SIGHUP are watch's ordinary end: the run stops at once, also while it
     // waits for a reply, and ends with 0.
     for (long chains = 0; !stopRequested() && (!invocation.count || chains < *invocation.count); ++chains) {
@@ -99,8 +122,10 @@ Outcome runWatch(LaserLink& link, const Invocation& invocation, std::ostream& ou
             break;
         next = std::max(next + interval, std::chrono::steady_clock::now());
         if (Outcome outcome = statusSample(link, assembler); !outcome.ok())
-            return stopRequested() ? done() : outcome;
+            return lineClosed(stopRequested() ? done() : outcome);
         const protocol::StatusSample& sample = assembler.sample();
+        if (publisher)
+            publisher->statusSampled(sample);
         if (invocation.format == Format::Json)
             out << statusJson(sample, true) << '\n';
         else if (invocation.format == Format::Csv)
@@ -109,9 +134,9 @@ Outcome runWatch(LaserLink& link, const Invocation& invocation, std::ostream& ou
             out << statusRow(sample) << '\n';
         // Each row goes out whole as soon as it is known; one that cannot be written ends the run.
         if (Outcome outcome = flushOutput(out); !outcome.ok())
-            return outcome;
+            return lineClosed(outcome);
     }
-    return done();
+    return lineClosed(done());
 }
 
 } // namespace cli

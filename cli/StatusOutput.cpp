@@ -1,10 +1,11 @@
 #include "cli/StatusOutput.h"
 
-#include "cli/JsonOutput.h"
 #include "cli/MessageText.h"
 #include "protocol/ControlMode.h"
+#include "protocol/JsonObject.h"
 #include "protocol/StatusCsv.h"
 #include "protocol/StatusDecoders.h"
+#include "protocol/StatusJson.h"
 
 #include <cstdio>
 #include <span>
@@ -12,7 +13,8 @@
 namespace cli {
 namespace {
 
-using protocol::kAlarmNames;
+using protocol::alarmName;
+using protocol::jsonNumber;
 
 std::string reading(const std::optional<double>& value, const char* unit)
 {
@@ -44,14 +46,8 @@ std::string alarmsText(const std::array<bool, protocol::kAlarmCount>& alarms)
     std::string text;
     for (std::size_t i = 0; i < alarms.size(); ++i)
         if (alarms[i])
-            text += (text.empty() ? "" : ", ") + std::string(kAlarmNames[i]);
+            text += (text.empty() ? "" : ", ") + std::string(alarmName(static_cast<int>(i)));
     return text.empty() ? "none" : text;
-}
-
-// A read-out number for JSON: null when the laser sent none.
-std::optional<double> asReading(const std::optional<int>& value)
-{
-    return value ? std::optional<double>(*value) : std::nullopt;
 }
 
 // A read-out number for the table, with its unit: "-" when the laser sent none.
@@ -76,23 +72,6 @@ std::string controlModeText(const std::optional<int>& read)
 
 } // namespace
 
-std::string statusJson(const protocol::StatusSample& sample, bool withTime)
-{
-    JsonObject object;
-    if (withTime)
-        object.text("time", protocol::formatLocalTime(sample.time));
-    object.reading("power", sample.power)
-        .reading("pulse_width", sample.pulseWidth)
-        .reading("prr", sample.prr)
-        .reading("board_temp", sample.boardTemp)
-        .reading("pump_temp", sample.pumpTemp)
-        .integer("db25", sample.db25)
-        .boolean("mo", sample.mo)
-        .boolean("pa", sample.pa)
-        .booleans("alarms", sample.alarms);
-    return object.line();
-}
-
 std::string statusTable(const protocol::StatusSample& sample)
 {
     return rowOf("power", reading(sample.power, "%")) +
@@ -103,29 +82,12 @@ std::string statusTable(const protocol::StatusSample& sample)
            rowOf("DB25-PA", onOff(sample.pa)) + rowOf("alarms", alarmsText(sample.alarms));
 }
 
-std::string infoJson(const protocol::LaserInfo& info)
-{
-    JsonObject object;
-    object.text("serial_number", info.serialNumber)
-        .text("firmware", info.firmware)
-        .reading("default_simmer", asReading(info.defSimmer))
-        .reading("simmer_max", asReading(info.simmerMax))
-        .reading("default_pulse_width", asReading(info.defPulse))
-        .reading("default_prr", asReading(info.defPrr))
-        .boolean("ext_prr", info.externalPrr)
-        .reading("control_mode", asReading(info.controlMode))
-        .integers("alarm_counts", info.alarmCounts)
-        .reading("slope", asReading(info.slope))
-        .reading("intercept", asReading(info.intercept))
-        .integers("system_parameters", info.sysParams);
-    return object.line();
-}
-
 std::string infoTable(const protocol::LaserInfo& info)
 {
     std::string counts;
     for (std::size_t i = 0; i < info.alarmCounts.size(); ++i)
-        counts += rowOf((std::string("  ") += kAlarmNames[i]).c_str(), std::to_string(info.alarmCounts[i]));
+        counts += rowOf((std::string("  ") += alarmName(static_cast<int>(i))).c_str(),
+                        std::to_string(info.alarmCounts[i]));
     std::string params;
     for (const int value : info.sysParams)
         (params += params.empty() ? "" : " ") +=

@@ -1,5 +1,5 @@
-// How trelmo-cli prints a status sample and a read-out: JSON objects with the documented keys,
-// and aligned tables with units for a reader.
+// How trelmo-cli prints a status sample and a read-out for a reader: aligned tables with units.
+// Their JSON form is protocol/StatusJson.h, shared with the fleet's messages.
 #pragma once
 
 #include "protocol/StatusSample.h"
@@ -8,9 +8,7 @@
 
 namespace cli {
 
-[[nodiscard]] std::string statusJson(const protocol::StatusSample& sample, bool withTime);
 [[nodiscard]] std::string statusTable(const protocol::StatusSample& sample);
-[[nodiscard]] std::string infoJson(const protocol::LaserInfo& info);
 [[nodiscard]] std::string infoTable(const protocol::LaserInfo& info);
 
 // One line per chain for watch without --json or --csv: a heading, then one row per sample.

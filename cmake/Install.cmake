@@ -54,6 +54,12 @@ if(UNIX AND NOT APPLE)
   list(TRANSFORM trelmo_programs PREPEND "    <binary>" OUTPUT_VARIABLE provided)
   list(TRANSFORM provided APPEND "</binary>")
   list(JOIN provided "\n" TRELMO_PROVIDED_BINARIES)
+
+  # The service that publishes one laser to an MQTT broker (trelmo-cli watch --publish),
+  # instanced by the device: trelmo-publish@ttyUSB0.
+  set(TRELMO_SYSTEMD_UNITDIR "lib/systemd/system" CACHE STRING "Where systemd units are installed")
+  configure_file(${dist}/trelmo-publish@.service.in ${generated}/trelmo-publish@.service @ONLY)
+  install(FILES ${generated}/trelmo-publish@.service DESTINATION ${TRELMO_SYSTEMD_UNITDIR})
   configure_file(${dist}/${TRELMO_APP_ID}.metainfo.xml.in ${generated}/${TRELMO_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${generated}/${TRELMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

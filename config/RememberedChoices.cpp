@@ -8,6 +8,7 @@ namespace {
 
 constexpr auto kPortKey = "port";
 constexpr auto kLanguageKey = "language";
+constexpr auto kPublishKey = "publish";
 constexpr auto kEnglish = "en";
 constexpr auto kChinese = "zh";
 
@@ -41,11 +42,28 @@ void rememberLanguage(bool english)
     QSettings().setValue(QLatin1String(kLanguageKey), QLatin1String(english ? kEnglish : kChinese));
 }
 
+std::optional<std::string> publishUrl()
+{
+    const QString url = QSettings().value(QLatin1String(kPublishKey)).toString().trimmed();
+    if (url.isEmpty())
+        return std::nullopt;
+    return url.toStdString();
+}
+
+void rememberPublishUrl(const std::string& url)
+{
+    if (url.empty())
+        QSettings().remove(QLatin1String(kPublishKey));
+    else
+        QSettings().setValue(QLatin1String(kPublishKey), QString::fromStdString(url));
+}
+
 bool forget()
 {
     QSettings settings;
     settings.remove(QLatin1String(kPortKey));
     settings.remove(QLatin1String(kLanguageKey));
+    settings.remove(QLatin1String(kPublishKey));
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

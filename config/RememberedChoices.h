@@ -1,5 +1,6 @@
 // What the panel remembers between runs, and nothing else: the port of the last successful
-// connect (a COM name or a device path) and the language last switched to. Kept with QSettings
+// connect (a COM name or a device path), the language last switched to, and the broker it
+// publishes to when publishing was switched on from the system menu. Kept with QSettings
 // under the application's organisation and name, in the default settings format.
 #pragma once
 
@@ -18,7 +19,12 @@ void rememberPort(const std::string& name);
 [[nodiscard]] std::optional<bool> english();
 void rememberLanguage(bool english);
 
-// Forgets both; the next start is a first start. False when the settings could not be written.
+// The broker URL that publishing was switched on with; nothing when it is off. Never a
+// credential: those come from the environment only.
+[[nodiscard]] std::optional<std::string> publishUrl();
+void rememberPublishUrl(const std::string& url); // an empty URL forgets it
+
+// Forgets them all; the next start is a first start. False when the settings could not be written.
 [[nodiscard]] bool forget();
 
 // Where the settings are kept (a file, or a registry key on Windows), for messages.

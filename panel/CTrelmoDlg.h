@@ -12,6 +12,7 @@
 #include "panel/CommandWatch.h"
 #include "panel/FleetHooks.h"
 #include "panel/PortList.h"
+#include "panel/PublishHooks.h"
 #include "panel/ServiceRecordHooks.h"
 #include "protocol/StatusAssembler.h"
 #include "protocol/StatusDecoders.h"
@@ -185,6 +186,11 @@ public:
     [[nodiscard]] static bool PortDeniedToUser(const std::string& device);
     // Fleet window: set before the window is created; the panel then offers its system-menu entry.
     void SetFleet(FleetHooks* hooks) { m_pFleet = hooks; }
+    // Publishing to an MQTT broker: set before the window is created; the panel then offers its
+    // system-menu entry, whose text the publisher refreshes as its state changes.
+    void SetPublishing(PublishHooks* hooks) { m_pPublishing = hooks; }
+    void OnPublishCommand();
+    void RefreshPublishItem();
 
     // Owned objects and icons. The port comes first, so that it is destroyed last: destroying it
     // stops its monitor thread and closes the line.
@@ -323,6 +329,9 @@ private:
     void AppendFleetItem();
     void ShowFleetInLanguage();
     FleetHooks* m_pFleet = nullptr;
+    // Publishing (panel/Publishing.cpp).
+    void AppendPublishItem();
+    PublishHooks* m_pPublishing = nullptr;
     protocol::StatusAssembler m_statusAssembler;
     std::vector<ports::PortItem> m_portItems;
     std::function<bool(const std::string& device)> m_portDenied = PortDeniedToUser;

@@ -35,6 +35,10 @@ void CTrelmoDlg::OnSysCommand(unsigned nID, std::intptr_t /*lParam*/)
         m_pFleet->showFleet();
         return;
     }
+    if (nID == ID_PUBLISH_ITEM) {
+        OnPublishCommand();
+        return;
+    }
     defaultHandling(fw::Event{fw::EventKind::SysCommand, static_cast<int>(nID)});
 }
 

@@ -123,6 +123,8 @@ void CTrelmoDlg::ReleaseLine(bool emissionOff)
         (void)m_port.QueueSend(protocol::kCmdEmissionOff);
     m_port.ReleasePort();
     m_bReleasing = 0;
+    if (m_pServiceRecord)
+        m_pServiceRecord->linkEnded();
 }
 
 void CTrelmoDlg::ShowOffline()

@@ -38,6 +38,7 @@ bool CTrelmoDlg::OnInitDialog()
     // The service record's entries (when the program records), ahead of the about item.
     AppendServiceRecordItems();
     AppendFleetItem();
+    AppendPublishItem();
 
     // 2. The about item of the system menu.
     if (systemMenu()) {

@@ -88,6 +88,7 @@ void CTrelmoDlg::ShowLanguage(int english)
     refreshSystemCommandTexts();
     ShowPortMarks();
     RefreshServiceRecordItems();
+    RefreshPublishItem();
     if (m_pServiceRecord)
         m_pServiceRecord->languageChanged(m_bEnglish != 0);
     ShowFleetInLanguage();

@@ -11,6 +11,8 @@ class ServiceRecordHooks
 public:
     // A connection begins: what is handed out from now on belongs to it.
     virtual void linkStarted() = 0;
+    // The connection ended: disconnected, lost, or the panel closed.
+    virtual void linkEnded() {}
     // A status chain has completed.
     virtual void statusSampled(const protocol::StatusSample& sample) = 0;
     // The read-out after a connect has completed.

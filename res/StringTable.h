@@ -143,6 +143,17 @@ enum class Str : int
     RecordStatusItem,
     StopRecordingItem,
     TrendItem,
+    PublishItem,       // the entry when nothing is published
+    PublishItemState,  // %1: the state below
+    PublishWaiting,    // %1: the broker
+    PublishConnecting, // %1: the broker
+    PublishConnected,  // %1: the broker
+    PublishRetrying,   // %1: the broker, %2: the reason (the library's own words)
+    PublishStopped,    // %1: the broker
+    PublishDropped,    // %1: how many messages were dropped
+    PublishChooseTitle,
+    PublishChooseLabel,
+    PublishCannotStart, // %1: what was given, %2: why not
     RecordChooseTitle,
     RecordFileFilter,
     RecordCannotOpen,  // %1: the file, %2: the system's reason

@@ -23,6 +23,8 @@ inline constexpr unsigned ID_RECORD_ITEM = 0x0100;
 inline constexpr unsigned ID_TREND_ITEM = 0x0110;
 // System-menu command that opens the fleet window.
 inline constexpr unsigned ID_FLEET_ITEM = 0x0120;
+// System-menu command that sets, changes or clears the broker the panel publishes to.
+inline constexpr unsigned ID_PUBLISH_ITEM = 0x0130;
 
 // Labels that the program never addresses.
 inline constexpr int IDC_STATIC = -1;

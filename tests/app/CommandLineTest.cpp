@@ -150,6 +150,39 @@ TEST(CommandLine, FleetWindowWithItsBroker)
     }
 }
 
+TEST(CommandLine, PublishingTakesABrokerUrlAndAPrefixButNoCredentials)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char* url;    // nullptr: does not parse
+        const char* prefix; // or the part of the error
+    };
+    const Case cases[] = {
+        {{}, "", "trelmo/"},
+        {{"--publish", "mqtt://broker"}, "mqtt://broker", "trelmo/"},
+        {{"--publish=mqtts://10.0.0.5:8884", "--topic-prefix", "plant1/hall2"}, "mqtts://10.0.0.5:8884",
+         "plant1/hall2/"},
+        {{"--publish", "tcp://broker"}, nullptr, "mqtt://"},
+        {{"--publish", "mqtt://user:secret@broker"}, nullptr, "TRELMO_MQTT_USER"},
+        {{"--publish", "mqtt://broker", "--topic-prefix", "plant/#"}, nullptr, "+ or #"},
+        {{"--password", "secret"}, nullptr, "password"}, // no such option: never on the command line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        app::CommandLine commandLine;
+        ASSERT_EQ(commandLine.parse(QStringList{QStringLiteral("trelmo")} + c.arguments), c.url != nullptr);
+        if (!c.url) {
+            EXPECT_TRUE(commandLine.errorText().contains(QLatin1String(c.prefix)))
+                << commandLine.errorText().toStdString();
+            EXPECT_FALSE(commandLine.errorText().contains(QLatin1String("secret")));
+            continue;
+        }
+        EXPECT_EQ(commandLine.options().publishUrl, QString::fromUtf8(c.url));
+        EXPECT_EQ(commandLine.options().topicPrefix, QString::fromUtf8(c.prefix));
+    }
+}
+
 TEST(CommandLine, ParsingAgainStartsFromNothing)
 {
     app::CommandLine commandLine;

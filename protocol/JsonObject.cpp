@@ -1,9 +1,9 @@
-#include "cli/JsonOutput.h"
+#include "protocol/JsonObject.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace cli {
+namespace protocol {
 namespace {
 
 std::string quoted(std::string_view text)
@@ -103,4 +103,4 @@ std::string JsonObject::indented() const
     return out + "}";
 }
 
-} // namespace cli
+} // namespace protocol

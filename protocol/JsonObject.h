@@ -1,6 +1,6 @@
 // A JSON object written member by member, in the order the members are added (the documented
-// order of trelmo-cli's output). Texts from the laser are escaped: quotes, backslashes, control
-// characters, and bytes above 127 (read as Latin-1), so any reply makes valid JSON.
+// order of trelmo-cli's output and of the fleet's messages). Texts from the laser are escaped:
+// quotes, backslashes, control characters, and bytes above 127, so any reply makes valid JSON.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace protocol {
 
 class JsonObject
 {
@@ -36,4 +36,4 @@ private:
 // A number as JSON writes it: whole numbers without a fraction, others with up to six digits.
 [[nodiscard]] std::string jsonNumber(double value);
 
-} // namespace cli
+} // namespace protocol

@@ -1,0 +1,130 @@
+#include "fleet/mqtt/BrokerSettings.h"
+
+#include "config/Environment.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+
+namespace fleet {
+namespace {
+
+constexpr int kPlainPort = 1883;
+constexpr int kTlsPort = 8883;
+
+std::optional<int> portNumber(std::string_view text)
+{
+    int port = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (ec != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+// The first line of the file, without its line end.
+std::optional<std::string> passwordFromFile(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read the password file " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string line;
+    std::getline(file, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+} // namespace
+
+std::optional<BrokerUrl> parseBrokerUrl(std::string_view url, std::string& error)
+{
+    BrokerUrl parsed;
+    if (url.starts_with("mqtt://")) {
+        url.remove_prefix(7);
+        parsed.port = kPlainPort;
+    } else if (url.starts_with("mqtts://")) {
+        url.remove_prefix(8);
+        parsed.tls = true;
+        parsed.port = kTlsPort;
+    } else {
+        error = "the broker URL must begin with mqtt:// or mqtts://";
+        return std::nullopt;
+    }
+    if (!url.empty() && url.back() == '/')
+        url.remove_suffix(1);
+    if (url.find_first_of("/?#@") != std::string_view::npos) {
+        error = "the broker URL takes only a host and a port (mqtt://host:port); credentials come "
+                "from TRELMO_MQTT_USER and TRELMO_MQTT_PASSWORD";
+        return std::nullopt;
+    }
+    std::string_view host = url;
+    std::string_view port;
+    if (url.starts_with('[')) {
+        const std::size_t close = url.find(']');
+        if (close == std::string_view::npos) {
+            error = "the broker URL's IPv6 address lacks its ']'";
+            return std::nullopt;
+        }
+        host = url.substr(1, close - 1);
+        const std::string_view rest = url.substr(close + 1);
+        if (!rest.empty() && !rest.starts_with(':')) {
+            error = "the broker URL has text after its IPv6 address";
+            return std::nullopt;
+        }
+        if (!rest.empty())
+            port = rest.substr(1);
+        if (rest == ":")
+            port = ":"; // an empty port is refused below
+    } else if (const std::size_t colon = url.rfind(':'); colon != std::string_view::npos) {
+        host = url.substr(0, colon);
+        port = url.substr(colon + 1);
+        if (port.empty())
+            port = ":";
+    }
+    if (host.empty()) {
+        error = "the broker URL names no host";
+        return std::nullopt;
+    }
+    if (!port.empty()) {
+        const std::optional<int> number = portNumber(port);
+        if (!number) {
+            error = "the broker URL's port must be a number from 1 to 65535";
+            return std::nullopt;
+        }
+        parsed.port = *number;
+    }
+    parsed.host = host;
+    return parsed;
+}
+
+std::string displayUrl(const BrokerUrl& url)
+{
+    const bool v6 = url.host.find(':') != std::string::npos;
+    return std::string(url.tls ? "mqtts://" : "mqtt://") + (v6 ? "[" + url.host + "]" : url.host) + ":" +
+           std::to_string(url.port);
+}
+
+std::optional<BrokerSettings> brokerSettings(std::string_view url, std::string& error)
+{
+    std::optional<BrokerUrl> parsed = parseBrokerUrl(url, error);
+    if (!parsed)
+        return std::nullopt;
+    BrokerSettings settings{*parsed, config::environmentVariable("TRELMO_MQTT_USER"),
+                            config::environmentVariable("TRELMO_MQTT_PASSWORD"), std::nullopt};
+    if (const auto file = config::environmentVariable("TRELMO_MQTT_PASSWORD_FILE"); file && !file->empty()) {
+        settings.password = passwordFromFile(*file, error);
+        if (!settings.password)
+            return std::nullopt;
+    }
+    if (settings.url.tls)
+        if (const auto ca = config::environmentVariable("TRELMO_MQTT_CA"); ca && !ca->empty())
+            settings.caFile = *ca;
+    if (settings.user && settings.user->empty())
+        settings.user.reset();
+    return settings;
+}
+
+} // namespace fleet

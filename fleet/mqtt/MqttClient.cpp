@@ -1,0 +1,174 @@
+#include "fleet/mqtt/MqttClient.h"
+
+#include "fleet/mqtt/Topics.h"
+
+#include <mosquitto.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace fleet {
+namespace {
+
+void initLibraryOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+// The errors after which mosquitto_loop_forever returns instead of reconnecting.
+bool endsLoop(int rc)
+{
+    switch (rc) {
+    case MOSQ_ERR_NOMEM:
+    case MOSQ_ERR_PROTOCOL:
+    case MOSQ_ERR_INVAL:
+    case MOSQ_ERR_NOT_FOUND:
+    case MOSQ_ERR_TLS:
+    case MOSQ_ERR_PAYLOAD_SIZE:
+    case MOSQ_ERR_NOT_SUPPORTED:
+    case MOSQ_ERR_AUTH:
+    case MOSQ_ERR_ACL_DENIED:
+    case MOSQ_ERR_UNKNOWN:
+    case MOSQ_ERR_EAI:
+    case MOSQ_ERR_PROXY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+
+} // namespace
+
+MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers)
+    : m_settings(std::move(settings)), m_handlers(std::move(handlers))
+{
+    initLibraryOnce();
+    m_mosq = mosquitto_new(clientId.c_str(), true, this);
+    if (!m_mosq) {
+        m_setupError = "cannot create an MQTT client: " + std::string(std::strerror(errno));
+        return;
+    }
+    mosquitto_connect_callback_set(m_mosq, [](mosquitto*, void* user, int rc) {
+        auto* client = static_cast<MqttClient*>(user);
+        if (rc == 0)
+            client->m_everConnected = true;
+        if (client->m_handlers.connected)
+            client->m_handlers.connected(rc);
+    });
+    // libmosquitto's thread gives up, without a word, on a first connection that never came
+    // about (a broker down at the start, a refused login): only a connection that was up once is
+    // retried by the library itself.
+    mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* user, int rc) {
+        auto* client = static_cast<MqttClient*>(user);
+        if (client->m_handlers.disconnected)
+            client->m_handlers.disconnected(rc, endsLoop(rc) || (rc != 0 && !client->m_everConnected));
+    });
+    mosquitto_publish_callback_set(m_mosq, [](mosquitto*, void* user, int mid) {
+        if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.published)
+            h.published(mid);
+    });
+    mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* user, const mosquitto_message* message) {
+        if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.message)
+            h.message(message->topic,
+                      std::string_view(static_cast<const char*>(message->payload),
+                                       static_cast<std::size_t>(message->payloadlen)),
+                      message->retain);
+    });
+    mosquitto_log_callback_set(m_mosq, [](mosquitto*, void* user, int level, const char* text) {
+        if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.error && level == MOSQ_LOG_ERR)
+            h.error(text);
+    });
+    mosquitto_reconnect_delay_set(m_mosq, 1, kMaxReconnectDelayS, true);
+    if (m_settings.user)
+        mosquitto_username_pw_set(m_mosq, m_settings.user->c_str(),
+                                  m_settings.password ? m_settings.password->c_str() : nullptr);
+    if (m_settings.url.tls) {
+        int rc = MOSQ_ERR_SUCCESS;
+        if (m_settings.caFile)
+            rc = mosquitto_tls_set(m_mosq, m_settings.caFile->c_str(), nullptr, nullptr, nullptr, nullptr);
+        else
+            rc = mosquitto_int_option(m_mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+        if (rc != MOSQ_ERR_SUCCESS)
+            m_setupError = m_settings.caFile
+                               ? "cannot use the CA file " + *m_settings.caFile + ": " + reasonText(rc)
+                               : "cannot use the system's CA store: " + reasonText(rc);
+    }
+}
+
+MqttClient::~MqttClient()
+{
+    stop();
+    if (m_mosq)
+        mosquitto_destroy(m_mosq);
+}
+
+bool MqttClient::setWill(const std::string& topic, std::string_view payload, int qos, bool retain)
+{
+    return m_mosq && mosquitto_will_set(m_mosq, topic.c_str(), static_cast<int>(payload.size()),
+                                        payload.data(), qos, retain) == MOSQ_ERR_SUCCESS;
+}
+
+int MqttClient::start()
+{
+    if (!m_mosq || !m_setupError.empty())
+        return MOSQ_ERR_INVAL;
+    if (m_network.joinable())
+        return MOSQ_ERR_SUCCESS;
+    // The first connection is made here, on the caller's thread: libmosquitto's loop retries
+    // only a connection that was up once. The caller retries a failed start.
+    const int rc = mosquitto_connect(m_mosq, m_settings.url.host.c_str(), m_settings.url.port, kKeepAliveS);
+    if (rc != MOSQ_ERR_SUCCESS)
+        return rc;
+    // libmosquitto's loop on a thread of our own rather than mosquitto_loop_start's: the loop
+    // ends without a word on some errors (a TLS handshake that fails after the connect), and
+    // the owner must hear of that to start again.
+    mosquitto_threaded_set(m_mosq, true);
+    m_stopping = false;
+    m_network = std::thread([this] {
+        const int loopRc = mosquitto_loop_forever(m_mosq, -1, 1);
+        if (!m_stopping && m_handlers.disconnected)
+            m_handlers.disconnected(loopRc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_UNKNOWN : loopRc, true);
+    });
+    return MOSQ_ERR_SUCCESS;
+}
+
+void MqttClient::stop()
+{
+    if (!m_network.joinable())
+        return;
+    m_stopping = true;
+    mosquitto_disconnect(m_mosq); // ends the loop, after a reconnect delay under way
+    m_network.join();
+}
+
+int MqttClient::publish(const std::string& topic, std::string_view payload, int qos, bool retain, int* mid)
+{
+    if (!m_mosq)
+        return MOSQ_ERR_INVAL;
+    return mosquitto_publish(m_mosq, mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                             qos, retain);
+}
+
+int MqttClient::subscribe(const std::string& filter, int qos)
+{
+    return m_mosq ? mosquitto_subscribe(m_mosq, nullptr, filter.c_str(), qos) : MOSQ_ERR_INVAL;
+}
+
+std::string MqttClient::reasonText(int rc)
+{
+    if (rc == MOSQ_ERR_ERRNO)
+        return std::strerror(errno);
+    if (rc == MOSQ_ERR_CONN_LOST)
+        return "the connection was lost";
+    return mosquitto_strerror(rc);
+}
+
+std::string MqttClient::connackText(int rc)
+{
+    return mosquitto_connack_string(rc);
+}
+
+} // namespace fleet

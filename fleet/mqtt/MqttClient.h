@@ -1,0 +1,81 @@
+// One libmosquitto client, set up from BrokerSettings the same way for the publisher and the
+// fleet window: credentials, TLS with the system's CA store or the named CA file, keepalive,
+// reconnect backoff, and a network thread running libmosquitto's loop. Nothing here
+// runs the network on the caller's thread except the first connection in start(); call start()
+// from a worker thread, never from one that must not block.
+//
+// Thread safety: the handlers run on libmosquitto's network thread, one at a time. publish(),
+// subscribe() and disconnect() may be called from any thread.
+#pragma once
+
+#include "fleet/mqtt/BrokerSettings.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+struct mosquitto;
+
+namespace fleet {
+
+class MqttClient
+{
+public:
+    struct Handlers
+    {
+        // The broker's answer to a connect: 0 accepted, otherwise refused (reasonText names why).
+        std::function<void(int rc)> connected;
+        // The connection ended; 0 when we asked for it. `loopEnded` is true when libmosquitto's
+        // thread stops on this error instead of reconnecting (a TLS failure, or a first
+        // connection that never came about): the owner must stop() and start() again.
+        std::function<void(int rc, bool loopEnded)> disconnected;
+        std::function<void(int mid)> published;
+        std::function<void(std::string_view topic, std::string_view payload, bool retained)> message;
+        // libmosquitto's own error messages (TLS failures are only told here).
+        std::function<void(std::string_view text)> error;
+    };
+
+    // Reconnects wait 1 s, then twice as long each time, up to this.
+    static constexpr int kMaxReconnectDelayS = 30;
+
+    MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers);
+    ~MqttClient();
+    MqttClient(const MqttClient&) = delete;
+    MqttClient& operator=(const MqttClient&) = delete;
+
+    // Empty when the client was made and set up; otherwise why not (a CA file that cannot be read).
+    [[nodiscard]] const std::string& setupError() const { return m_setupError; }
+
+    // The message the broker publishes for us when we vanish without a disconnect.
+    [[nodiscard]] bool setWill(const std::string& topic, std::string_view payload, int qos, bool retain);
+
+    // Connects (the name lookup, the TCP connection, the TLS handshake and the CONNECT sent, on
+    // the caller's thread), then starts the network thread, which reconnects with backoff from
+    // then on. 0, or why the connection failed: then no thread runs and the caller tries again
+    // later (a new client, or start() again).
+    int start();
+    // A clean disconnect (no will), then the network thread joined.
+    void stop();
+
+    // 0 or an error code; `mid` gets the message id that `published` will report.
+    int publish(const std::string& topic, std::string_view payload, int qos, bool retain, int* mid = nullptr);
+    int subscribe(const std::string& filter, int qos);
+
+    // A libmosquitto result or CONNACK code as a short English text, with the system's reason for
+    // a socket error.
+    [[nodiscard]] static std::string reasonText(int rc);
+    [[nodiscard]] static std::string connackText(int rc);
+
+private:
+    mosquitto* m_mosq = nullptr;
+    BrokerSettings m_settings;
+    Handlers m_handlers;
+    std::string m_setupError;
+    std::thread m_network;                      // runs libmosquitto's loop once connected
+    std::atomic<bool> m_stopping = false;       // stop() ends the loop: not an error to tell
+    std::atomic<bool> m_everConnected = false; // the broker accepted this client once
+};
+
+} // namespace fleet

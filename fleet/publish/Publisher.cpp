@@ -1,0 +1,381 @@
+#include "fleet/publish/Publisher.h"
+
+#include "fleet/mqtt/MqttClient.h"
+#include "fleet/mqtt/Topics.h"
+#include "fleet/publish/PublishQueue.h"
+#include "protocol/StatusJson.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+
+namespace fleet {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Messages handed to libmosquitto and not yet sent (QoS 0) or acknowledged (QoS 1). Keeping this
+// small keeps libmosquitto's own, unbounded queue short, so that our bounded one does the dropping.
+constexpr int kMaxInFlight = 32;
+// How long closing waits for the broker to take the last "offline", and for a thread that is
+// still looking up the broker's name, before it gives up on them.
+constexpr auto kGoodbyeWait = std::chrono::seconds(1);
+constexpr auto kStopWait = std::chrono::seconds(3);
+
+std::chrono::seconds backoff(int failures)
+{
+    return std::chrono::seconds(std::min(MqttClient::kMaxReconnectDelayS, 1 << std::min(failures, 5)));
+}
+
+std::string clientIdFor(const std::string& serial)
+{
+    // Two publishers of one serial number (a panel and a forgotten cli) must not keep throwing
+    // each other off the broker, so the id carries a random part.
+    std::random_device random;
+    return "trelmo-" + serial.substr(0, 40) + "-" + std::to_string(random() % 1'000'000);
+}
+
+} // namespace
+
+struct Publisher::Core
+{
+    explicit Core(Options o) : options(std::move(o)), queue(options.queueLimit) {}
+
+    Options options;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finishedChanged;
+
+    // What the laser's side has told, guarded by `mutex`.
+    PublishQueue queue;
+    std::string serial; // as it stands in the topics; empty before the first read-out
+    std::string infoPayload;
+    bool lineHeld = false;
+    std::optional<std::array<bool, protocol::kAlarmCount>> lastAlarms;
+
+    // The connection, guarded by `mutex`; `client` is made and dropped by the worker only.
+    std::unique_ptr<MqttClient> client;
+    std::string clientSerial;
+    bool connected = false;
+    bool loopEnded = false;
+    // The connection or the line changed: publish the state (and the read-out) afresh.
+    bool announceState = false;
+    bool announceInfo = false;
+    int inFlight = 0;
+    int failures = 0;
+    Clock::time_point restartAt{};
+    std::string lastLibraryError;
+    bool stopRequested = false;
+    bool finished = false;
+    std::uint64_t changes = 0; // counts the wake-ups, so that none is missed while the lock is dropped
+
+    PublishState state;
+    PublishState notified;
+    std::function<void()> listener;
+
+    // Tells the listener when the state differs from what it was last told; drops the lock for it.
+    void notify(std::unique_lock<std::mutex>& lock)
+    {
+        state.dropped = queue.dropped();
+        if (state == notified || !listener)
+            return;
+        notified = state;
+        const std::function<void()> call = listener;
+        lock.unlock();
+        call();
+        lock.lock();
+    }
+
+    void setPhase(PublishState::Phase phase, std::string reason = {})
+    {
+        state.phase = phase;
+        state.reason = std::move(reason);
+    }
+
+    void poke()
+    {
+        ++changes;
+        wake.notify_all();
+    }
+
+    std::string topic(TopicKind kind) const { return topicOf(options.topicPrefix, serial, kind); }
+
+    void run();
+    void makeClient(std::unique_lock<std::mutex>& lock);
+    void dropClient(std::unique_lock<std::mutex>& lock);
+    void publishNow(std::unique_lock<std::mutex>& lock, const OutgoingMessage& message);
+    void sayGoodbye(std::unique_lock<std::mutex>& lock);
+    MqttClient::Handlers handlers();
+};
+
+MqttClient::Handlers Publisher::Core::handlers()
+{
+    MqttClient::Handlers h;
+    h.connected = [this](int rc) {
+        std::unique_lock lock(mutex);
+        if (rc == 0) {
+            connected = true;
+            inFlight = 0;
+            failures = 0;
+            announceState = announceInfo = true;
+            setPhase(PublishState::Phase::Connected);
+        } else {
+            setPhase(PublishState::Phase::Retrying,
+                     "the broker refused the connection: " + MqttClient::connackText(rc));
+        }
+        poke();
+        notify(lock);
+    };
+    h.disconnected = [this](int rc, bool ended) {
+        std::unique_lock lock(mutex);
+        connected = false;
+        loopEnded = loopEnded || ended;
+        // A refused CONNACK has already said why; the disconnect that follows it says less.
+        const bool alreadyExplained = state.phase == PublishState::Phase::Retrying && !state.reason.empty() &&
+                                      rc == 5 /* MOSQ_ERR_CONN_REFUSED */;
+        if (rc != 0 && !stopRequested && !alreadyExplained)
+            setPhase(PublishState::Phase::Retrying,
+                     lastLibraryError.empty() ? MqttClient::reasonText(rc) : lastLibraryError);
+        lastLibraryError.clear();
+        poke();
+        notify(lock);
+    };
+    h.published = [this](int) {
+        std::lock_guard lock(mutex);
+        inFlight = std::max(0, inFlight - 1);
+        poke();
+    };
+    h.error = [this](std::string_view text) {
+        std::lock_guard lock(mutex);
+        if (lastLibraryError.empty()) // the first says why; what follows is its consequence
+            lastLibraryError = text;
+    };
+    return h;
+}
+
+void Publisher::Core::makeClient(std::unique_lock<std::mutex>& lock)
+{
+    clientSerial = serial;
+    client = std::make_unique<MqttClient>(clientIdFor(serial), options.broker, handlers());
+    if (!client->setupError().empty() ||
+        !client->setWill(topic(TopicKind::State), kStateOffline, kQosState, true)) {
+        setPhase(PublishState::Phase::Retrying,
+                 client->setupError().empty() ? "cannot set the broker's will" : client->setupError());
+        client.reset();
+        restartAt = Clock::now() + backoff(failures++);
+        return;
+    }
+    // A retry keeps telling why the last attempt failed until this one has an outcome.
+    if (state.phase != PublishState::Phase::Retrying) {
+        setPhase(PublishState::Phase::Connecting);
+        notify(lock);
+    }
+    lastLibraryError.clear();
+    MqttClient* c = client.get();
+    lock.unlock();
+    const int rc = c->start(); // the broker's name is looked up here, off the laser's thread
+    lock.lock();
+    // libmosquitto's own message (a TLS failure's reason) says more than its result code.
+    if (rc) {
+        // No connection and no network thread: this client is given up, and a new one tried
+        // after the backoff.
+        setPhase(PublishState::Phase::Retrying,
+                 lastLibraryError.empty() ? MqttClient::reasonText(rc) : lastLibraryError);
+        loopEnded = true;
+    }
+}
+
+void Publisher::Core::dropClient(std::unique_lock<std::mutex>& lock)
+{
+    std::unique_ptr<MqttClient> old = std::move(client);
+    connected = false;
+    loopEnded = false;
+    lock.unlock();
+    old.reset(); // disconnects and joins libmosquitto's thread, whose handlers take the lock
+    lock.lock();
+}
+
+void Publisher::Core::publishNow(std::unique_lock<std::mutex>& lock, const OutgoingMessage& message)
+{
+    MqttClient* c = client.get();
+    ++inFlight;
+    lock.unlock();
+    const int rc = c->publish(message.topic, message.payload, message.qos, message.retain);
+    lock.lock();
+    if (rc != 0)
+        inFlight = std::max(0, inFlight - 1);
+}
+
+void Publisher::Core::sayGoodbye(std::unique_lock<std::mutex>& lock)
+{
+    if (!client || !connected || serial.empty() || !(lineHeld || announceState))
+        return;
+    publishNow(lock, {topic(TopicKind::State), std::string(kStateOffline), kQosState, true});
+    wake.wait_for(lock, kGoodbyeWait, [this] { return inFlight == 0 || !connected; });
+}
+
+void Publisher::Core::run()
+{
+    std::unique_lock lock(mutex);
+    while (!stopRequested) {
+        if (!serial.empty() && client && clientSerial != serial) {
+            // Another laser on this line: its own will, so a new client.
+            dropClient(lock);
+            continue;
+        }
+        if (loopEnded && client) {
+            dropClient(lock);
+            restartAt = Clock::now() + backoff(failures++);
+            continue;
+        }
+        if (!serial.empty() && !client && Clock::now() >= restartAt) {
+            makeClient(lock);
+            notify(lock);
+            continue;
+        }
+        if (client && connected) {
+            if (announceInfo && lineHeld && !infoPayload.empty()) {
+                announceInfo = false;
+                publishNow(lock, {topic(TopicKind::Info), infoPayload, kQosInfo, true});
+                continue;
+            }
+            if (announceState) {
+                announceState = false;
+                publishNow(lock, {topic(TopicKind::State),
+                                  std::string(lineHeld ? kStateOnline : kStateOffline), kQosState, true});
+                continue;
+            }
+            if (inFlight < kMaxInFlight && connected) {
+                if (std::optional<OutgoingMessage> message = queue.pop()) {
+                    publishNow(lock, *message);
+                    continue;
+                }
+            }
+        }
+        const std::uint64_t seen = changes;
+        notify(lock);
+        const auto changed = [&] { return changes != seen || stopRequested; };
+        if (!client && !serial.empty())
+            wake.wait_until(lock, restartAt, changed);
+        else
+            wake.wait(lock, changed);
+    }
+    sayGoodbye(lock);
+    setPhase(PublishState::Phase::Stopped);
+    if (client)
+        dropClient(lock);
+    finished = true;
+    finishedChanged.notify_all();
+}
+
+Publisher::Publisher(Options options)
+    : m_core(std::make_shared<Core>(std::move(options))), m_url(displayUrl(m_core->options.broker.url))
+{
+    // The thread holds the core too: should it be stuck in a name lookup at exit, it is left to
+    // finish on its own instead of holding up the program.
+    m_thread = std::thread([core = m_core] { core->run(); });
+}
+
+Publisher::~Publisher()
+{
+    std::unique_lock lock(m_core->mutex);
+    m_core->listener = nullptr;
+    m_core->stopRequested = true;
+    m_core->poke();
+    const bool finished =
+        m_core->finishedChanged.wait_for(lock, kStopWait, [this] { return m_core->finished; });
+    lock.unlock();
+    if (finished)
+        m_thread.join();
+    else
+        m_thread.detach();
+}
+
+void Publisher::laserInfoRead(const protocol::LaserInfo& info)
+{
+    std::unique_lock lock(m_core->mutex);
+    m_core->serial = topicSerial(info.serialNumber);
+    m_core->infoPayload = protocol::infoJson(info);
+    m_core->lineHeld = true;
+    m_core->lastAlarms.reset();
+    m_core->announceState = m_core->announceInfo = true;
+    if (m_core->state.phase == PublishState::Phase::WaitingForLaser)
+        m_core->setPhase(PublishState::Phase::Connecting);
+    m_core->poke();
+    m_core->notify(lock);
+}
+
+void Publisher::statusSampled(const protocol::StatusSample& sample)
+{
+    std::unique_lock lock(m_core->mutex);
+    if (m_core->serial.empty())
+        return; // no read-out yet: nothing to publish under
+    Core& core = *m_core;
+    core.queue.push({core.topic(TopicKind::Status), protocol::statusJson(sample, true), kQosStatus, false});
+    for (int i = 0; i < protocol::kAlarmCount; ++i) {
+        const bool raised = sample.alarms[static_cast<std::size_t>(i)];
+        const bool was = core.lastAlarms ? (*core.lastAlarms)[static_cast<std::size_t>(i)] : false;
+        if (raised != was)
+            core.queue.push(
+                {core.topic(TopicKind::Alarm), alarmJson(sample.time, i, raised), kQosAlarm, false});
+    }
+    core.lastAlarms = sample.alarms;
+    core.poke();
+    core.notify(lock);
+}
+
+void Publisher::lineClosed()
+{
+    std::unique_lock lock(m_core->mutex);
+    if (!m_core->lineHeld)
+        return;
+    m_core->lineHeld = false;
+    m_core->announceState = true;
+    m_core->poke();
+}
+
+PublishState Publisher::state() const
+{
+    std::lock_guard lock(m_core->mutex);
+    PublishState state = m_core->state;
+    state.dropped = m_core->queue.dropped();
+    return state;
+}
+
+void Publisher::setStateListener(std::function<void()> listener)
+{
+    std::lock_guard lock(m_core->mutex);
+    m_core->listener = std::move(listener);
+}
+
+std::string describe(const PublishState& state, const std::string& url)
+{
+    std::string text;
+    switch (state.phase) {
+    case PublishState::Phase::WaitingForLaser:
+        text = "waiting for the laser's read-out to publish to " + url;
+        break;
+    case PublishState::Phase::Connecting:
+        text = "connecting to " + url;
+        break;
+    case PublishState::Phase::Connected:
+        text = "connected to " + url;
+        break;
+    case PublishState::Phase::Retrying:
+        text = "retrying " + url + (state.reason.empty() ? "" : ": " + state.reason);
+        break;
+    case PublishState::Phase::Stopped:
+        text = "stopped publishing to " + url;
+        break;
+    }
+    if (state.dropped)
+        text += ", " + std::to_string(state.dropped) + " dropped";
+    return text;
+}
+
+} // namespace fleet

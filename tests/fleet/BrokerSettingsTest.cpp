@@ -1,0 +1,121 @@
+#include "fleet/mqtt/BrokerSettings.h"
+
+#include "support/Environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using namespace fleet;
+using testing_support::setEnvironment;
+
+TEST(BrokerSettingsTest, UrlsGiveSchemeHostAndPort)
+{
+    struct Case
+    {
+        const char* url;
+        bool tls;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {"mqtt://broker", false, "broker", 1883},          {"mqtts://broker", true, "broker", 8883},
+        {"mqtt://10.0.0.5:1884", false, "10.0.0.5", 1884}, {"mqtts://h.example:443/", true, "h.example", 443},
+        {"mqtt://[::1]:1885", false, "::1", 1885},         {"mqtt://[fe80::1]", false, "fe80::1", 1883},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto url = parseBrokerUrl(c.url, error);
+        ASSERT_TRUE(url) << c.url << ": " << error;
+        EXPECT_EQ(url->tls, c.tls) << c.url;
+        EXPECT_EQ(url->host, c.host) << c.url;
+        EXPECT_EQ(url->port, c.port) << c.url;
+    }
+    std::string error;
+    EXPECT_EQ(displayUrl(*parseBrokerUrl("mqtt://[::1]", error)), "mqtt://[::1]:1883");
+}
+
+TEST(BrokerSettingsTest, BadUrlsAreRefusedWithAReason)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tcp://broker", "mqtt:// or mqtts://"},
+        {"broker:1883", "mqtt:// or mqtts://"},
+        {"mqtt://", "no host"},
+        {"mqtt://:1883", "no host"},
+        {"mqtt://broker:", "port"},
+        {"mqtt://broker:0", "port"},
+        {"mqtt://broker:65536", "port"},
+        {"mqtt://broker:18x3", "port"},
+        {"mqtt://user:secret@broker", "TRELMO_MQTT_USER"},
+        {"mqtt://broker/topic", "only a host and a port"},
+        {"mqtt://[::1", "]"},
+    };
+    for (const auto& [text, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(parseBrokerUrl(text, error)) << text;
+        EXPECT_NE(error.find(reason), std::string::npos) << text << ": " << error;
+        EXPECT_EQ(error.find("secret"), std::string::npos) << "a password in the URL is never repeated";
+    }
+}
+
+class BrokerCredentialsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+    static void clear()
+    {
+        for (const char* name :
+             {"TRELMO_MQTT_USER", "TRELMO_MQTT_PASSWORD", "TRELMO_MQTT_PASSWORD_FILE", "TRELMO_MQTT_CA"})
+            setEnvironment(name, nullptr);
+    }
+    std::filesystem::path m_dir =
+        std::filesystem::temp_directory_path() /
+        ("trelmo-broker-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+};
+
+TEST_F(BrokerCredentialsTest, CredentialsComeFromTheEnvironmentAndThePasswordFile)
+{
+    std::string error;
+    auto settings = brokerSettings("mqtt://broker", error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_FALSE(settings->user);
+    EXPECT_FALSE(settings->password);
+
+    setEnvironment("TRELMO_MQTT_USER", "laser7");
+    setEnvironment("TRELMO_MQTT_PASSWORD", "from-variable");
+    settings = brokerSettings("mqtt://broker", error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->user, "laser7");
+    EXPECT_EQ(settings->password, "from-variable");
+
+    std::filesystem::create_directories(m_dir);
+    const auto file = m_dir / "password";
+    std::ofstream(file) << "from-file\r\nsecond line\n";
+    setEnvironment("TRELMO_MQTT_PASSWORD_FILE", file.c_str());
+    settings = brokerSettings("mqtt://broker", error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->password, "from-file");
+    std::filesystem::remove_all(m_dir);
+}
+
+TEST_F(BrokerCredentialsTest, AnUnreadablePasswordFileIsAnErrorNotAnAnonymousLogin)
+{
+    setEnvironment("TRELMO_MQTT_USER", "laser7");
+    setEnvironment("TRELMO_MQTT_PASSWORD", "from-variable");
+    setEnvironment("TRELMO_MQTT_PASSWORD_FILE", "/nonexistent/trelmo-password");
+    std::string error;
+    EXPECT_FALSE(brokerSettings("mqtt://broker", error));
+    EXPECT_NE(error.find("/nonexistent/trelmo-password"), std::string::npos) << error;
+    EXPECT_EQ(error.find("from-variable"), std::string::npos) << error;
+}
+
+TEST_F(BrokerCredentialsTest, TheCaFileCountsOnlyForTls)
+{
+    setEnvironment("TRELMO_MQTT_CA", "/etc/plant/ca.pem");
+    std::string error;
+    EXPECT_EQ(brokerSettings("mqtts://broker", error)->caFile, "/etc/plant/ca.pem");
+    EXPECT_FALSE(brokerSettings("mqtt://broker", error)->caFile);
+}
