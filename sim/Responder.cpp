@@ -97,6 +97,7 @@ std::string Responder::control(std::string_view line)
 
 void Responder::receive(std::string_view bytes, Response& out)
 {
+    out.receivedAtMs = m_clock.nowMs();
     for (char byte : bytes) {
         auto result = m_assembler.feed(byte);
         switch (result.outcome) {
@@ -211,12 +212,12 @@ void Responder::keepRepliesInOrder(Response& out, std::size_t firstAction)
     // keeps its own spacing.
     if (firstAction >= out.actions.size())
         return;
-    const std::int64_t now = m_clock.nowMs();
+    const std::int64_t at = out.receivedAtMs;
     const std::int64_t shift =
-        std::max<std::int64_t>(0, m_lineFreeAtMs - (now + out.actions[firstAction].delayMs));
+        std::max<std::int64_t>(0, m_lineFreeAtMs - (at + out.actions[firstAction].delayMs));
     for (std::size_t i = firstAction; i < out.actions.size(); ++i)
         out.actions[i].delayMs += shift;
-    m_lineFreeAtMs = std::max(m_lineFreeAtMs, now + out.actions.back().delayMs);
+    m_lineFreeAtMs = std::max(m_lineFreeAtMs, at + out.actions.back().delayMs);
 }
 
 } // namespace sim

@@ -22,7 +22,7 @@ struct Action
         HangUp
     };
     Kind kind = Kind::Write;
-    std::int64_t delayMs = 0; // from the moment the request was complete
+    std::int64_t delayMs = 0; // from Response::receivedAtMs
     std::string bytes;        // Write: what goes on the line
     int reopenMs = -1;        // HangUp: reopen after this long; -1 stays down
     // Write: what the trace shows for it; empty shows `bytes`. A reply sent byte by byte is
@@ -48,6 +48,9 @@ struct Action
 
 struct Response
 {
+    // When the bytes came in, on the laser's clock. Every delay counts from this one moment, not
+    // from whenever the laser got round to each request: time moves on while it answers.
+    std::int64_t receivedAtMs = 0;
     std::vector<Action> actions;
     std::vector<std::string> trace; // one line per received frame or fault that fired
 };
@@ -57,7 +60,8 @@ class Responder
 public:
     Responder(const Clock& clock, std::string writeToken);
 
-    // Takes bytes from the line; appends to `out` what the laser does about them.
+    // Takes bytes from the line, all come in at one moment; fills `out` (a fresh Response) with
+    // what the laser does about them.
     void receive(std::string_view bytes, Response& out);
     // Carries out one control command; returns an error text or "".
     [[nodiscard]] std::string control(std::string_view line);

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,13 +68,14 @@ private:
         std::fflush(stdout);
     }
 
-    void trace(const std::string& line)
+    // Stamped `atMs` on the clock that schedules the replies, or now.
+    void trace(const std::string& line, std::optional<std::int64_t> atMs = std::nullopt)
     {
         if (!m_options.trace)
             return;
         // The time of day at start moved on by the clock that schedules the replies, so the
         // difference of two stamps is exactly what that clock measured between them.
-        const std::int64_t ms = m_wallAtStartMs + (m_clock.nowMs() - m_steadyAtStartMs);
+        const std::int64_t ms = m_wallAtStartMs + (atMs.value_or(m_clock.nowMs()) - m_steadyAtStartMs);
         const time_t seconds = static_cast<time_t>(ms / 1000);
         tm local{};
         ::localtime_r(&seconds, &local);
@@ -173,9 +175,9 @@ void Server::hangUp(int reopenMs)
 
 void Server::schedule(Response& response)
 {
+    // Stamped when the bytes came in, the moment the replies' delays count from.
     for (const auto& line : response.trace)
-        trace(line);
-    const std::int64_t now = m_clock.nowMs();
+        trace(line, response.receivedAtMs);
     for (auto& action : response.actions) {
         if (action.kind == Action::Kind::HangUp) {
             hangUp(action.reopenMs);
@@ -185,8 +187,9 @@ void Server::schedule(Response& response)
             trace("!! nobody reads the line: reply discarded");
             continue;
         }
-        // Keep due order; equal due times keep the order of the answers.
-        PendingWrite write{now + action.delayMs, std::move(action.bytes)};
+        // Due on the Responder's own time line, which keeps one reply at a time in order; equal
+        // due times keep the order of the answers.
+        PendingWrite write{response.receivedAtMs + action.delayMs, std::move(action.bytes)};
         write.traced = action.untraced;
         write.traceAs = std::move(action.traceAs);
         auto it = m_pending.end();

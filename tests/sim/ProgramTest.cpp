@@ -75,6 +75,9 @@ TEST(Program, EveryFaultOptionChangesWhatComesBack)
         {{"--nodollar=12"}, "$12;*", "12;5*"},
         {{"--overlong"}, "$12;*", "$12;" + std::string(120, '9') + "*"},
         {{"--set", "pa,1", "--set=alarm,2,1"}, "$15;*$18;*", "$15;1*$18;010000*"},
+        // Replies to requests sent together go out whole, one after the other, in order.
+        {{"--trickle=2"}, "$12;*$13;*", "$12;5*$13;0*"},
+        {{"--delay=100,12"}, "$12;*$13;*", "$12;5*$13;0*"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no option" : c.args.front());

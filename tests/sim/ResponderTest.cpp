@@ -5,15 +5,34 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sim {
 namespace {
 
+// Moves when told and, with `stepPerReadingMs`, at every reading too: time passes while the
+// laser answers, as on a busy machine.
+class TestClock final : public Clock
+{
+public:
+    [[nodiscard]] std::int64_t nowMs() const override
+    {
+        const std::int64_t now = m_nowMs;
+        m_nowMs += stepPerReadingMs;
+        return now;
+    }
+    void advance(std::int64_t ms) { m_nowMs += ms; }
+    std::int64_t stepPerReadingMs = 0;
+
+private:
+    mutable std::int64_t m_nowMs = 0;
+};
+
 struct Fixture
 {
-    ManualClock clock;
+    TestClock clock;
     Responder responder{clock, "QX66"};
 
     Response send(const std::string& bytes)
@@ -181,14 +200,15 @@ std::vector<std::int64_t> dueTimes(const Response& r)
 }
 
 // One reply at a time, in the order of the requests: a trickled or held-back reply is never
-// overtaken or mixed byte by byte with the next, whether the requests came together or apart.
+// overtaken or mixed byte by byte with the next, whether the requests came together or apart,
+// and however much time passes while the laser answers them.
 TEST(Responder, RepliesGoOutOneAtATimeInOrder)
 {
     struct Case
     {
         std::vector<std::string> commands;
-        std::vector<std::string> sends; // each received on its own, at the same moment
-        std::vector<std::int64_t> dueMs;
+        std::vector<std::string> sends;  // each received on its own, one after the other
+        std::vector<std::int64_t> dueMs; // from when the first send came in
     };
     const std::vector<Case> cases = {
         {{"trickle 5"}, {"$12;*$13;*"}, {0, 5, 10, 15, 20, 25, 25, 30, 35, 40, 45, 50}},
@@ -196,21 +216,27 @@ TEST(Responder, RepliesGoOutOneAtATimeInOrder)
         {{"delay 200 12"}, {"$12;*$13;*"}, {200, 200}},
         {{"delay 200 12", "trickle 10 13"}, {"$12;*", "$13;*"}, {200, 200, 210, 220, 230, 240, 250}},
     };
-    for (const auto& c : cases) {
-        Fixture f;
-        for (const auto& cmd : c.commands)
-            ASSERT_EQ(f.responder.control(cmd), "") << cmd;
-        SCOPED_TRACE(c.commands.back() + " / " + std::to_string(c.sends.size()) + " sends");
-        std::vector<std::int64_t> due;
-        std::string all;
-        for (const auto& bytes : c.sends) {
-            const auto r = f.send(bytes);
-            const auto more = dueTimes(r);
-            due.insert(due.end(), more.begin(), more.end());
-            all += Fixture::written(r);
+    for (const std::int64_t step : {0, 1}) {
+        for (const auto& c : cases) {
+            Fixture f;
+            f.clock.stepPerReadingMs = step;
+            for (const auto& cmd : c.commands)
+                ASSERT_EQ(f.responder.control(cmd), "") << cmd;
+            SCOPED_TRACE(c.commands.back() + " / " + std::to_string(c.sends.size()) +
+                         " sends / clock moves " + std::to_string(step) + " ms a reading");
+            std::vector<std::int64_t> due;
+            std::string all;
+            std::optional<std::int64_t> firstCameAt;
+            for (const auto& bytes : c.sends) {
+                const auto r = f.send(bytes);
+                firstCameAt = firstCameAt.value_or(r.receivedAtMs);
+                for (const std::int64_t delay : dueTimes(r))
+                    due.push_back(r.receivedAtMs + delay - *firstCameAt);
+                all += Fixture::written(r);
+            }
+            EXPECT_EQ(due, c.dueMs);
+            EXPECT_EQ(all, "$12;5*$13;0*");
         }
-        EXPECT_EQ(due, c.dueMs);
-        EXPECT_EQ(all, "$12;5*$13;0*");
     }
 }
 
