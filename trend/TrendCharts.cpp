@@ -2,6 +2,7 @@
 
 #include "trend/AxisRanges.h"
 #include "trend/LocalText.h"
+#include "trend/ThinnedLine.h"
 
 #include <QAccessible>
 #include <QCategoryAxis>
@@ -65,18 +66,11 @@ constexpr res::Str kChartNames[kChartCount] = {res::Str::TrendUpperChart, res::S
 constexpr double kTopLane = 0.96;
 constexpr double kLaneHeight = 0.04;
 constexpr int kMarkSize = 9;
-// Fewer new points than this are appended one by one; more are handed over at once.
-constexpr qsizetype kAppendOneByOne = 8;
 constexpr double kFallbackPlotWidth = 600;
 
 std::int64_t msSinceEpoch(protocol::SampleClock::time_point time)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-}
-
-std::int64_t bucketOf(std::int64_t ms, std::int64_t width)
-{
-    return ms >= 0 ? ms / width : (ms - width + 1) / width;
 }
 
 double laneOf(int alarm)
@@ -96,29 +90,6 @@ QImage markImage(bool raised)
     QImage image(kMarkSize, kMarkSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(alarmMarkColour(raised));
     return image;
-}
-
-// The points of `series` gain `points`: one by one when few (each costs one update of the
-// chart), all at once when many.
-void appendPoints(QXYSeries* series, const QList<QPointF>& points)
-{
-    if (points.size() <= kAppendOneByOne) {
-        for (const QPointF& point : points)
-            series->append(point);
-        return;
-    }
-    QList<QPointF> all = series->points();
-    all.append(points);
-    series->replace(all);
-}
-
-void dropPointsBefore(QXYSeries* series, double x)
-{
-    int count = 0;
-    while (count < series->count() && series->at(count).x() < x)
-        ++count;
-    if (count > 0)
-        series->removePoints(0, count);
 }
 
 QString formatValue(double value)
@@ -168,6 +139,7 @@ TrendCharts::TrendCharts(QWidget* parent)
         series->attachAxis(m_timeAxes[static_cast<std::size_t>(row.chart)]);
         series->attachAxis(m_valueAxes[static_cast<std::size_t>(2 * row.chart + (row.rightAxis ? 1 : 0))]);
         m_series[static_cast<std::size_t>(i)] = series;
+        m_lines[static_cast<std::size_t>(i)] = std::make_unique<ThinnedLine>(series);
     }
 
     // Alarm marks on an axis of their own that is not shown: they keep their lanes whatever the
@@ -197,6 +169,8 @@ TrendCharts::TrendCharts(QWidget* parent)
     }
     setEnglish(false);
 }
+
+TrendCharts::~TrendCharts() = default;
 
 void TrendCharts::setEnglish(bool english)
 {
@@ -247,46 +221,15 @@ void TrendCharts::plot(const record::TrendHistory& history, std::chrono::minutes
     describe(history);
 }
 
-// Places one reading in its bucket: a new bucket adds a point; a reading that widens the
-// bucket's range turns its points into its lowest and highest reading, in time order.
-void TrendCharts::place(QList<QPointF>& points, Bucket& bucket, std::int64_t index, const QPointF& point)
-{
-    if (index != bucket.index) {
-        bucket = {index, point, point, point};
-        points.append(point);
-        return;
-    }
-    const qsizetype shown = bucket.low.y() == bucket.high.y() ? 1 : 2;
-    if (point.y() < bucket.low.y())
-        bucket.low = point;
-    else if (point.y() > bucket.high.y())
-        bucket.high = point;
-    else
-        return;
-    points.resize(points.size() - shown);
-    const bool lowFirst = bucket.low.x() <= bucket.high.x();
-    points.append(lowFirst ? bucket.low : bucket.high);
-    points.append(lowFirst ? bucket.high : bucket.low);
-}
-
 void TrendCharts::rebuild(const record::TrendHistory& history, std::int64_t startMs)
 {
+    for (const auto& line : m_lines)
+        line->restart(m_bucketMs);
     const auto& samples = history.samples();
-    std::array<QList<QPointF>, kSeriesCount> points;
-    m_open = {};
     std::size_t first = samples.size();
     while (first > 0 && msSinceEpoch(samples[first - 1].time) >= startMs)
         --first;
-    for (std::size_t s = first; s < samples.size(); ++s) {
-        const std::int64_t ms = msSinceEpoch(samples[s].time);
-        for (std::size_t i = 0; i < kSeriesCount; ++i) {
-            if (const std::optional<double>& value = samples[s].*kSeriesRows[i].value)
-                place(points[i], m_open[i], bucketOf(ms, m_bucketMs),
-                      QPointF(static_cast<qreal>(ms), *value));
-        }
-    }
-    for (std::size_t i = 0; i < kSeriesCount; ++i)
-        m_series[i]->replace(points[i]);
+    addSamples(samples, first, startMs);
     m_lastSample = samples.empty() ? protocol::SampleClock::time_point{} : samples.back().time;
 
     m_raisedMarks->clear();
@@ -302,40 +245,29 @@ void TrendCharts::appendNew(const record::TrendHistory& history, std::int64_t st
     std::size_t first = samples.size();
     while (first > 0 && samples[first - 1].time > m_lastSample)
         --first;
-    for (std::size_t i = 0; i < kSeriesCount; ++i) {
-        // The open bucket's points are the series' last ones; only they and new ones change.
-        QLineSeries* series = m_series[i];
-        Bucket& open = m_open[i];
-        QList<QPointF> tail;
-        const int shown = open.low.y() == open.high.y() ? 1 : 2;
-        if (open.index != INT64_MIN && series->count() >= shown) {
-            for (int p = series->count() - shown; p < series->count(); ++p)
-                tail.append(series->at(p));
-        } else {
-            open = {}; // its points left the span: the next reading starts a bucket
-        }
-        const QList<QPointF> before = tail;
-        for (std::size_t s = first; s < samples.size(); ++s) {
-            const std::int64_t ms = msSinceEpoch(samples[s].time);
-            if (ms < startMs)
-                continue;
-            if (const std::optional<double>& value = samples[s].*kSeriesRows[i].value)
-                place(tail, open, bucketOf(ms, m_bucketMs), QPointF(static_cast<qreal>(ms), *value));
-        }
-        qsizetype same = 0;
-        while (same < before.size() && same < tail.size() && before[same] == tail[same])
-            ++same;
-        if (same < before.size())
-            series->removePoints(series->count() - static_cast<int>(before.size() - same),
-                                 static_cast<int>(before.size() - same));
-        appendPoints(series, tail.mid(same));
-    }
+    addSamples(samples, first, startMs);
     if (!samples.empty())
         m_lastSample = samples.back().time;
 
     const std::uint64_t fresh = history.changesNoted() - m_marksNoted;
     const std::size_t kept = history.changes().size();
     appendMarks(history, fresh >= kept ? 0 : kept - static_cast<std::size_t>(fresh), startMs);
+}
+
+void TrendCharts::addSamples(const record::Ring<protocol::StatusSample>& samples, std::size_t from,
+                             std::int64_t startMs)
+{
+    for (std::size_t s = from; s < samples.size(); ++s) {
+        const std::int64_t ms = msSinceEpoch(samples[s].time);
+        if (ms < startMs)
+            continue;
+        for (std::size_t i = 0; i < kSeriesCount; ++i) {
+            if (const std::optional<double>& value = samples[s].*kSeriesRows[i].value)
+                m_lines[i]->add(ms, *value);
+        }
+    }
+    for (const auto& line : m_lines)
+        line->flush();
 }
 
 // Marks of the changes from index `from` on; one mark per alarm, kind and bucket is enough to
@@ -365,8 +297,8 @@ void TrendCharts::appendMarks(const record::TrendHistory& history, std::size_t f
 void TrendCharts::dropBefore(std::int64_t startMs)
 {
     const auto x = static_cast<double>(startMs);
-    for (QLineSeries* series : m_series)
-        dropPointsBefore(series, x);
+    for (const auto& line : m_lines)
+        line->dropBefore(x);
     dropPointsBefore(m_raisedMarks, x);
     dropPointsBefore(m_clearedMarks, x);
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QCategoryAxis;
@@ -26,6 +27,8 @@ class QWidget;
 
 namespace trend {
 
+class ThinnedLine;
+
 inline constexpr int kSeriesCount = 5;
 inline constexpr int kChartCount = 2;
 
@@ -37,6 +40,9 @@ class TrendCharts
 {
 public:
     explicit TrendCharts(QWidget* parent);
+    ~TrendCharts();
+    TrendCharts(const TrendCharts&) = delete;
+    TrendCharts& operator=(const TrendCharts&) = delete;
 
     [[nodiscard]] QChartView* view(int chart) const { return m_views[static_cast<std::size_t>(chart)]; }
     [[nodiscard]] QLineSeries* series(int index) const { return m_series[static_cast<std::size_t>(index)]; }
@@ -62,29 +68,23 @@ public:
     [[nodiscard]] QString markText(const QPointF& point, bool raised) const;
 
 private:
-    struct Bucket // the points that stand for one pixel column of a series
-    {
-        std::int64_t index = INT64_MIN;
-        QPointF first;
-        QPointF low;
-        QPointF high;
-    };
-
     void rebuild(const record::TrendHistory& history, std::int64_t startMs);
     void appendNew(const record::TrendHistory& history, std::int64_t startMs);
+    void addSamples(const record::Ring<protocol::StatusSample>& samples, std::size_t from,
+                    std::int64_t startMs);
     void appendMarks(const record::TrendHistory& history, std::size_t from, std::int64_t startMs);
     void dropBefore(std::int64_t startMs);
     void fitValueAxes();
     void placeTimeTicks(std::int64_t startMs, std::int64_t endMs);
     void describe(const record::TrendHistory& history);
     [[nodiscard]] std::int64_t bucketWidthMs(std::chrono::minutes span) const;
-    static void place(QList<QPointF>& points, Bucket& bucket, std::int64_t index, const QPointF& point);
 
     std::array<QChartView*, kChartCount> m_views{};
     std::array<QChart*, kChartCount> m_charts{};
     std::array<QCategoryAxis*, kChartCount> m_timeAxes{};
     std::array<QValueAxis*, 2 * kChartCount> m_valueAxes{}; // chart k: left 2k, right 2k+1
     std::array<QLineSeries*, kSeriesCount> m_series{};
+    std::array<std::unique_ptr<ThinnedLine>, kSeriesCount> m_lines;
     QScatterSeries* m_raisedMarks = nullptr;
     QScatterSeries* m_clearedMarks = nullptr;
     QValueAxis* m_markAxis = nullptr;
@@ -96,7 +96,6 @@ private:
     std::uint64_t m_generation = ~std::uint64_t{0};
     protocol::SampleClock::time_point m_lastSample{};
     std::uint64_t m_marksNoted = 0;
-    std::array<Bucket, kSeriesCount> m_open{};
     std::array<std::array<std::int64_t, 2>, protocol::kAlarmCount> m_lastMarkBucket{};
     std::vector<std::int64_t> m_ticks;
     std::array<QString, kChartCount> m_summaries;
