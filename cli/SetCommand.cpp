@@ -12,7 +12,6 @@
 
 namespace cli {
 
-using protocol::jsonNumber;
 using protocol::JsonObject;
 namespace {
 
