@@ -13,7 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk
   xvfb xauth x11-apps x11-utils xdotool imagemagick libxcb1-dev
-  dbus-daemon at-spi2-core
+  qt6-base-private-dev
   libmosquitto-dev mosquitto mosquitto-clients openssl
   qt6-translations-l10n
   ccache clang-format clang-tidy

@@ -5,7 +5,6 @@
 #include "fw/widgets/DialogAccessibility.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -24,14 +23,13 @@ constexpr const char* kValueFieldProperty = "fwValueField";
 constexpr const char* kValueUnitProperty = "fwValueUnit";
 
 // Assistive technology keeps what it read of a control and learns of a change only from an
-// event: a new description is announced (an unchanged one is not).
+// event: a new description is announced once (QWidget::setAccessibleDescription sends the
+// event itself, also for an unchanged text, so an unchanged one is not set again).
 void announceDescription(QWidget* widget, const QString& description)
 {
     if (widget->accessibleDescription() == description)
         return;
     widget->setAccessibleDescription(description);
-    QAccessibleEvent changed(widget, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 // What a value field tells assistive technology: its value with the unit, nothing while empty.

@@ -54,7 +54,13 @@ bool askWindowToClose(WId window)
     request.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&request));
-    const bool sent = xcb_flush(connection) > 0;
+    // Wait for a reply before hanging up: the server closes a client as soon as it sees the
+    // hang-up and drops the requests it has not read by then (seen: the close never arrived).
+    // The reply comes only after the request above has been handled.
+    xcb_get_input_focus_reply_t* synced =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool sent = synced != nullptr;
+    std::free(synced);
     xcb_disconnect(connection);
     return sent;
 }

@@ -1,7 +1,7 @@
 // What a screen reader can rely on, on the real window: an action returns at once and does
 // what one click does, a control no mouse can reach is neither in the tree nor acts, and a text
 // cut on the screen is whole in its tooltip and description. (The change notices are in
-// AnnouncementsTest.cpp, which runs with the accessibility bus.)
+// AnnouncementsTest.cpp, which switches Qt's accessibility on to listen to its events.)
 #include "LinkFixture.h"
 
 #include "protocol/SysParamBlock.h"
