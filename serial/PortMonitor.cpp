@@ -118,8 +118,9 @@ void PortMonitor::MonitorProc()
 {
     if (m_ended || !m_serial) // stopped, or the link lost, before monitoring began
         return;
-    m_shared.alive = true;
     m_serial->clear();
+    // Alive once the line is purged: what arrives from here on is read and delivered.
+    m_shared.alive = true;
     m_monitoring = true;
     connect(m_serial, &QSerialPort::readyRead, this, &PortMonitor::service, Qt::UniqueConnection);
     service();

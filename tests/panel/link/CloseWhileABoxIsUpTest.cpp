@@ -64,9 +64,17 @@ std::string closeBySignalWhileTheBoxIsUp(int signal, Round& round)
         dlg.reject();
     });
     guard.start(10000);
+    // The "E" body once the port watches the line: it purges what came before.
+    QTimer reply;
+    QObject::connect(&reply, &QTimer::timeout, [&] {
+        if (dlg.m_port.isMonitorAlive()) {
+            reply.stop();
+            (void)pty.write("$E1*");
+        }
+    });
     QTimer::singleShot(0, &dlg, [&] {
         qobject_cast<QAbstractButton*>(dlg.item(IDC_CONNECT))->click();
-        (void)pty.write("$E1*");
+        reply.start(1);
     });
     dlg.doModal();
     watch.stop();

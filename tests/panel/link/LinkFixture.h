@@ -32,7 +32,10 @@ protected:
         qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
         receiver::resetState();
         dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
-        dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
+        dlg->m_port.setSendObserver([this](std::string_view frame) {
+            sent.emplace_back(frame);
+            ++framesQueued;
+        });
         dlg->create();
         QApplication::processEvents();
     }
@@ -89,4 +92,5 @@ protected:
     fw::ScriptedMessageBoxes boxes;
     std::unique_ptr<CTrelmoDlg> dlg;
     std::vector<std::string> sent;
+    std::size_t framesQueued = 0; // every frame handed to the port, never cleared
 };

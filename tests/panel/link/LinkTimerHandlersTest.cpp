@@ -141,14 +141,13 @@ TEST_F(LinkFixture, ALiveLineKeepsTheLinkWhileTheWindowThreadStalls)
 {
     connectAndPoll();
     dlg->m_bReplySeen = 0;
-    const std::uint64_t writes = dlg->m_port.writesNoticed();
     clock.advance(protocol::kFastPollMs);
     ASSERT_EQ(lastSent(), "$12;*");
-    // The poll is on the line and the window thread has handled the port's notice of it: the
-    // monitor thread reads again (until then it waits for the window thread, and would read
-    // nothing while the window thread is stalled below).
-    ASSERT_TRUE(pty.waitForReceived(5));
-    ASSERT_TRUE(testing_support::waitFor([&] { return dlg->m_port.writesNoticed() > writes; }));
+    // Every frame so far, the poll the last, is on the line and the window thread has handled
+    // the port's notice of it: the monitor thread reads again (until then it waits for the
+    // window thread, and would read nothing while the window thread is stalled below).
+    ASSERT_TRUE(testing_support::waitFor([&] { return dlg->m_port.writesNoticed() == framesQueued; }))
+        << dlg->m_port.writesNoticed() << " of " << framesQueued;
     // The laser answers at once, but the window thread is stalled (a loaded machine, an
     // accessibility client walking the window): the port has read the reply and waits for it
     // to be handled while the ticks of three watchdog periods come due.
