@@ -21,7 +21,8 @@ bool CTrelmoApp::InitInstance()
             m_strTopicPrefix.toStdString());
         dlg.SetServiceRecord(&publishing);
         dlg.SetPublishing(&publishing);
-        app::FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock());
+        app::FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock(),
+                                 m_strTopicPrefix.toStdString());
         dlg.SetFleet(&fleet);
         const QString publishUrl = !m_strPublishUrl.isEmpty()
                                        ? m_strPublishUrl

@@ -45,7 +45,8 @@ const std::vector<OptionRow>& optionRows()
         {{QStringLiteral("fleet")},
          "Open the fleet window beside the panel: every laser that publishes to the MQTT broker at URL "
          "(mqtt://host[:port] or mqtts://host[:port]; mqtt://localhost when none is given), read-only. "
-         "The URL follows the option as an argument of its own.",
+         "The URL follows the option as an argument of its own. User, password and CA file come from "
+         "the same variables as for --publish.",
          &StartOptions::fleet},
         {{QStringLiteral("publish")},
          "Publish the laser's status, read-out and alarms to the MQTT broker at URL (mqtt://host[:port] "
@@ -55,7 +56,7 @@ const std::vector<OptionRow>& optionRows()
          "URL",
          &StartOptions::publishUrl},
         {{QStringLiteral("topic-prefix")},
-         "Publish under PREFIX instead of trelmo/.",
+         "Publish under PREFIX, and read the fleet window's lasers from there, instead of trelmo/.",
          nullptr,
          "PREFIX",
          &StartOptions::topicPrefix},

@@ -1,8 +1,10 @@
 // Opens the fleet window for the panel: from its system-menu entry or from --fleet at start. One
 // fleet window at most, a window of its own beside the panel, reading the broker given on the
-// command line (mqtt://localhost when none was).
+// command line (mqtt://localhost when none was), with the credentials and CA file from the
+// environment as for publishing.
 #pragma once
 
+#include "fleet/mqtt/Topics.h"
 #include "fleet/view/FleetWindow.h"
 #include "fw/core/Clock.h"
 #include "fw/core/MessageBoxes.h"
@@ -11,6 +13,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <string>
 
 class QWidget;
 
@@ -23,7 +27,9 @@ class FleetLauncher : public QObject, public FleetHooks
 public:
     static constexpr const char* kDefaultUrl = "mqtt://localhost";
 
-    FleetLauncher(QWidget* panel, fw::MessageBoxes& boxes, QString url, fw::Clock& clock);
+    // `topicPrefix` as normalisedTopicPrefix made it.
+    FleetLauncher(QWidget* panel, fw::MessageBoxes& boxes, QString url, fw::Clock& clock,
+                  std::string topicPrefix = std::string(fleet::kDefaultTopicPrefix));
     ~FleetLauncher() override;
 
     // FleetHooks
@@ -37,6 +43,7 @@ private:
     fw::MessageBoxes& m_boxes;
     QString m_url;
     fw::Clock& m_clock;
+    std::string m_topicPrefix;
     QPointer<fleet::FleetWindow> m_window;
     bool m_english = false;
 };

@@ -4,6 +4,7 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -39,7 +40,6 @@ bool endsLoop(int rc)
     }
 }
 
-
 } // namespace
 
 MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers)
@@ -69,6 +69,10 @@ MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers h
     mosquitto_publish_callback_set(m_mosq, [](mosquitto*, void* user, int mid) {
         if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.published)
             h.published(mid);
+    });
+    mosquitto_subscribe_callback_set(m_mosq, [](mosquitto*, void* user, int mid, int, const int*) {
+        if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.subscribed)
+            h.subscribed(mid);
     });
     mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* user, const mosquitto_message* message) {
         if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.message)
@@ -152,9 +156,14 @@ int MqttClient::publish(const std::string& topic, std::string_view payload, int 
                              qos, retain);
 }
 
-int MqttClient::subscribe(const std::string& filter, int qos)
+int MqttClient::subscribe(const std::string& filter, int qos, int* mid)
 {
-    return m_mosq ? mosquitto_subscribe(m_mosq, nullptr, filter.c_str(), qos) : MOSQ_ERR_INVAL;
+    return m_mosq ? mosquitto_subscribe(m_mosq, mid, filter.c_str(), qos) : MOSQ_ERR_INVAL;
+}
+
+std::chrono::seconds MqttClient::retryDelay(int failures)
+{
+    return std::chrono::seconds(std::min(kMaxReconnectDelayS, 1 << std::min(failures, 5)));
 }
 
 std::string MqttClient::reasonText(int rc)

@@ -11,6 +11,7 @@
 #include "fleet/mqtt/BrokerSettings.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ public:
         // connection that never came about): the owner must stop() and start() again.
         std::function<void(int rc, bool loopEnded)> disconnected;
         std::function<void(int mid)> published;
+        // The broker took the subscription sent with message id `mid`.
+        std::function<void(int mid)> subscribed;
         std::function<void(std::string_view topic, std::string_view payload, bool retained)> message;
         // libmosquitto's own error messages (TLS failures are only told here).
         std::function<void(std::string_view text)> error;
@@ -39,6 +42,8 @@ public:
 
     // Reconnects wait 1 s, then twice as long each time, up to this.
     static constexpr int kMaxReconnectDelayS = 30;
+    // The same backoff for an owner that starts a new client after `failures` failed starts.
+    [[nodiscard]] static std::chrono::seconds retryDelay(int failures);
 
     MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers);
     ~MqttClient();
@@ -61,7 +66,8 @@ public:
 
     // 0 or an error code; `mid` gets the message id that `published` will report.
     int publish(const std::string& topic, std::string_view payload, int qos, bool retain, int* mid = nullptr);
-    int subscribe(const std::string& filter, int qos);
+    // 0 or an error code; `mid` gets the message id that `subscribed` will report.
+    int subscribe(const std::string& filter, int qos, int* mid = nullptr);
 
     // A libmosquitto result or CONNACK code as a short English text, with the system's reason for
     // a socket error.
@@ -73,8 +79,8 @@ private:
     BrokerSettings m_settings;
     Handlers m_handlers;
     std::string m_setupError;
-    std::thread m_network;                      // runs libmosquitto's loop once connected
-    std::atomic<bool> m_stopping = false;       // stop() ends the loop: not an error to tell
+    std::thread m_network;                     // runs libmosquitto's loop once connected
+    std::atomic<bool> m_stopping = false;      // stop() ends the loop: not an error to tell
     std::atomic<bool> m_everConnected = false; // the broker accepted this client once
 };
 

@@ -27,11 +27,6 @@ constexpr int kMaxInFlight = 32;
 constexpr auto kGoodbyeWait = std::chrono::seconds(1);
 constexpr auto kStopWait = std::chrono::seconds(3);
 
-std::chrono::seconds backoff(int failures)
-{
-    return std::chrono::seconds(std::min(MqttClient::kMaxReconnectDelayS, 1 << std::min(failures, 5)));
-}
-
 std::string clientIdFor(const std::string& serial)
 {
     // Two publishers of one serial number (a panel and a forgotten cli) must not keep throwing
@@ -167,7 +162,7 @@ void Publisher::Core::makeClient(std::unique_lock<std::mutex>& lock)
         setPhase(PublishState::Phase::Retrying,
                  client->setupError().empty() ? "cannot set the broker's will" : client->setupError());
         client.reset();
-        restartAt = Clock::now() + backoff(failures++);
+        restartAt = Clock::now() + MqttClient::retryDelay(failures++);
         return;
     }
     // A retry keeps telling why the last attempt failed until this one has an outcome.
@@ -230,7 +225,7 @@ void Publisher::Core::run()
         }
         if (loopEnded && client) {
             dropClient(lock);
-            restartAt = Clock::now() + backoff(failures++);
+            restartAt = Clock::now() + MqttClient::retryDelay(failures++);
             continue;
         }
         if (!serial.empty() && !client && Clock::now() >= restartAt) {

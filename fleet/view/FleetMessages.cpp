@@ -1,5 +1,7 @@
 #include "fleet/view/FleetMessages.h"
 
+#include "fleet/mqtt/Topics.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,25 +12,6 @@
 namespace fleet {
 
 namespace {
-
-bool isSerialCharacter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
-std::optional<FleetTopicKind> kindOf(std::string_view name)
-{
-    static constexpr std::pair<std::string_view, FleetTopicKind> kKinds[] = {
-        {"status", FleetTopicKind::Status},
-        {"info", FleetTopicKind::Info},
-        {"state", FleetTopicKind::State},
-        {"alarm", FleetTopicKind::Alarm},
-    };
-    for (const auto& [text, kind] : kKinds)
-        if (text == name)
-            return kind;
-    return std::nullopt;
-}
 
 std::optional<QJsonObject> objectOf(std::string_view json)
 {
@@ -55,23 +38,6 @@ bool readReading(const QJsonObject& object, const char* key, std::optional<doubl
 }
 
 } // namespace
-
-std::optional<FleetTopic> parseFleetTopic(std::string_view prefix, std::string_view topic)
-{
-    if (!topic.starts_with(prefix))
-        return std::nullopt;
-    topic.remove_prefix(prefix.size());
-    const std::size_t slash = topic.find('/');
-    if (slash == std::string_view::npos || slash == 0 || slash > kMaxSerialLength)
-        return std::nullopt;
-    const std::string_view serial = topic.substr(0, slash);
-    if (!std::all_of(serial.begin(), serial.end(), isSerialCharacter))
-        return std::nullopt;
-    const std::optional<FleetTopicKind> kind = kindOf(topic.substr(slash + 1));
-    if (!kind)
-        return std::nullopt;
-    return FleetTopic{std::string(serial), *kind};
-}
 
 std::optional<protocol::StatusSample> parseStatusMessage(std::string_view json)
 {
@@ -118,9 +84,9 @@ std::optional<AlarmEvent> parseAlarmMessage(std::string_view json)
 
 std::optional<bool> parseStateMessage(std::string_view payload)
 {
-    if (payload == "online")
+    if (payload == kStateOnline)
         return true;
-    if (payload == "offline")
+    if (payload == kStateOffline)
         return false;
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
-// What the fleet window reads from the broker: the topic of a message (whose laser, which kind)
-// and its payload (a status sample, an alarm change, online or offline). Messages come from the
-// network, so anything malformed is refused rather than guessed at.
+// What the fleet window reads from the broker: the payload of a message (a status sample, an
+// alarm change, online or offline); its topic is taken apart by parseTopic (fleet/mqtt/Topics.h).
+// Messages come from the network, so anything malformed is refused rather than guessed at.
 #pragma once
 
 #include "protocol/StatusSample.h"
@@ -11,25 +11,8 @@
 
 namespace fleet {
 
-enum class FleetTopicKind
-{
-    Status,
-    Info,
-    State,
-    Alarm,
-};
-
-struct FleetTopic
-{
-    std::string serial;
-    FleetTopicKind kind = FleetTopicKind::Status;
-};
-
-// The longest serial number the window accepts; a laser's own is far shorter.
+// The longest serial number (in a topic) the window accepts; a laser's own is far shorter.
 inline constexpr std::size_t kMaxSerialLength = 64;
-
-// "<prefix><serial>/<kind>", the serial made only of [A-Za-z0-9_-] as publishers write it.
-[[nodiscard]] std::optional<FleetTopic> parseFleetTopic(std::string_view prefix, std::string_view topic);
 
 // A status message: the readings as numbers or null, the DB25 value, MO, PA and six alarm
 // flags, and the time of the sample (ISO 8601 with its offset). Without a readable time the

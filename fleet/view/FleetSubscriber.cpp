@@ -1,226 +1,310 @@
 #include "fleet/view/FleetSubscriber.h"
 
+#include "fleet/mqtt/MqttClient.h"
+#include "fleet/mqtt/Topics.h"
+
 #include <QMetaObject>
-#include <QPointer>
-#include <QTimer>
 
-#include <mosquitto.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <random>
 
 namespace fleet {
 
 namespace {
 
-constexpr unsigned kFirstRetrySeconds = 1;
-constexpr unsigned kLongestRetrySeconds = 10;
+using Clock = std::chrono::steady_clock;
 
-void initialiseLibraryOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
-}
+// How long closing the window waits for the worker before leaving it to end on its own.
+constexpr auto kStopWait = std::chrono::seconds(1);
+// The one subscription: status at most once, as it is published; state and alarm changes at
+// least once.
+constexpr int kSubscriptionQos = 1;
 
-std::string resultText(int result)
+std::string clientId()
 {
-    if (result == MOSQ_ERR_ERRNO)
-        return std::strerror(errno);
-    return mosquitto_strerror(result);
+    // Two fleet windows on one plant must not throw each other off the broker.
+    std::random_device random;
+    return "trelmo-fleet-" + std::to_string(random() % 1'000'000'000);
 }
 
 } // namespace
 
-FleetSubscriber::FleetSubscriber(FleetBroker settings, QObject* parent)
-    : QObject(parent), m_settings(std::move(settings))
+struct FleetSubscriber::Core
 {
-    initialiseLibraryOnce();
-    // A clean session: the window wants what lasers say from now on, and retained state and
-    // read-outs bring it up to date at once.
-    m_client = mosquitto_new(nullptr, true, this);
-    if (!m_client)
-        return;
-    mosquitto_connect_callback_set(m_client, &FleetSubscriber::onConnect);
-    mosquitto_disconnect_callback_set(m_client, &FleetSubscriber::onDisconnect);
-    mosquitto_subscribe_callback_set(m_client, &FleetSubscriber::onSubscribe);
-    mosquitto_message_callback_set(m_client, &FleetSubscriber::onMessage);
-    mosquitto_reconnect_delay_set(m_client, kFirstRetrySeconds, kLongestRetrySeconds, true);
+    Core(BrokerSettings b, std::string p) : broker(std::move(b)), prefix(std::move(p)) {}
+
+    const BrokerSettings broker;
+    const std::string prefix;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopRequested = false;
+    bool finished = false;
+    std::condition_variable finishedChanged;
+
+    // The connection, guarded by `mutex`; made and dropped by the worker only.
+    std::unique_ptr<MqttClient> client;
+    bool loopEnded = false;
+    int failures = 0;
+    Clock::time_point restartAt{};
+    int lastSubscription = -1;
+    LinkState state = LinkState::Connecting;
+    std::string reason;
+    std::string lastLibraryError;
+
+    // The window thread's side, cleared when the subscriber goes: from then on nothing is posted.
+    std::function<void(LinkState, std::string)> postState;
+    std::function<void()> postInbox;
+
+    // Decoded messages for the window thread, guarded by `mutex`.
+    std::vector<FleetUpdate> inbox;
+    bool wakePosted = false;
+    std::atomic<std::uint64_t> received{0};
+    std::atomic<std::uint64_t> malformed{0};
+    std::atomic<std::uint64_t> dropped{0};
+
+    void setState(LinkState s, std::string why)
+    {
+        if (s == state && why == reason)
+            return;
+        state = s;
+        reason = std::move(why);
+        if (postState)
+            postState(state, reason);
+    }
+
+    void run();
+    void makeClient(std::unique_lock<std::mutex>& lock);
+    void dropClient(std::unique_lock<std::mutex>& lock);
+    void receive(std::string_view topic, std::string_view payload);
+    MqttClient::Handlers handlers();
+};
+
+MqttClient::Handlers FleetSubscriber::Core::handlers()
+{
+    MqttClient::Handlers h;
+    h.connected = [this](int rc) {
+        std::unique_lock lock(mutex);
+        if (rc != 0) {
+            setState(LinkState::Retrying,
+                     "the broker refused the connection: " + MqttClient::connackText(rc));
+            return;
+        }
+        failures = 0;
+        // A clean session: subscribe afresh on each connection; the retained states bring the
+        // table up to date at once.
+        if (client)
+            client->subscribe(subscriptionFilter(prefix), kSubscriptionQos, &lastSubscription);
+    };
+    h.subscribed = [this](int mid) {
+        // Connected once the broker has taken the subscription: from then on nothing is missed.
+        std::lock_guard lock(mutex);
+        if (mid == lastSubscription)
+            setState(LinkState::Connected, {});
+    };
+    h.disconnected = [this](int rc, bool ended) {
+        std::lock_guard lock(mutex);
+        loopEnded = loopEnded || ended;
+        // A refused CONNACK has already said why; the disconnect that follows it says less.
+        const bool alreadyExplained =
+            state == LinkState::Retrying && !reason.empty() && rc == 5 /* MOSQ_ERR_CONN_REFUSED */;
+        if (rc != 0 && !stopRequested && !alreadyExplained)
+            setState(LinkState::Retrying,
+                     lastLibraryError.empty() ? MqttClient::reasonText(rc) : lastLibraryError);
+        lastLibraryError.clear();
+        wake.notify_all();
+    };
+    h.message = [this](std::string_view topic, std::string_view payload, bool) { receive(topic, payload); };
+    h.error = [this](std::string_view text) {
+        std::lock_guard lock(mutex);
+        if (lastLibraryError.empty()) // the first says why; what follows is its consequence
+            lastLibraryError = text;
+    };
+    return h;
 }
 
-FleetSubscriber::~FleetSubscriber()
+void FleetSubscriber::Core::makeClient(std::unique_lock<std::mutex>& lock)
 {
-    if (!m_client)
+    client = std::make_unique<MqttClient>(clientId(), broker, handlers());
+    if (!client->setupError().empty()) {
+        setState(LinkState::Retrying, client->setupError());
+        client.reset();
+        restartAt = Clock::now() + MqttClient::retryDelay(failures++);
         return;
-    if (m_loopStarted) {
-        // Disconnecting ends the loop; stopping it wakes a loop that waits to retry.
-        mosquitto_disconnect(m_client);
-        mosquitto_loop_stop(m_client, false);
     }
-    mosquitto_destroy(m_client);
+    lastLibraryError.clear();
+    MqttClient* c = client.get();
+    lock.unlock();
+    const int rc = c->start(); // the name lookup and the handshakes, here on the worker
+    const std::string why = rc ? MqttClient::reasonText(rc) : std::string();
+    lock.lock();
+    if (rc) {
+        // libmosquitto's own message (a TLS failure's reason) says more than its result code.
+        setState(LinkState::Retrying, lastLibraryError.empty() ? why : lastLibraryError);
+        loopEnded = true; // no network thread: a new client after the backoff
+    }
 }
 
-void FleetSubscriber::start()
+void FleetSubscriber::Core::dropClient(std::unique_lock<std::mutex>& lock)
 {
-    if (!m_client) {
-        m_state = LinkState::Retrying;
-        m_reason = std::strerror(ENOMEM);
-        emit stateChanged();
-        return;
-    }
-    if (!m_settings.user.empty())
-        mosquitto_username_pw_set(m_client, m_settings.user.c_str(),
-                                  m_settings.password.empty() ? nullptr : m_settings.password.c_str());
-    if (m_settings.tls) {
-        const char* caFile = m_settings.caFile.empty() ? nullptr : m_settings.caFile.c_str();
-        if (caFile)
-            mosquitto_tls_set(m_client, caFile, nullptr, nullptr, nullptr, nullptr);
+    std::unique_ptr<MqttClient> old = std::move(client);
+    loopEnded = false;
+    lock.unlock();
+    old.reset(); // disconnects and joins libmosquitto's thread, whose handlers take the lock
+    lock.lock();
+}
+
+void FleetSubscriber::Core::run()
+{
+    std::unique_lock lock(mutex);
+    while (!stopRequested) {
+        if (client && loopEnded) {
+            dropClient(lock);
+            restartAt = Clock::now() + MqttClient::retryDelay(failures++);
+            continue;
+        }
+        if (!client && Clock::now() >= restartAt) {
+            makeClient(lock);
+            continue;
+        }
+        const auto changed = [&] { return stopRequested || (client && loopEnded); };
+        if (!client)
+            wake.wait_until(lock, restartAt, changed);
         else
-            mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+            wake.wait(lock, changed);
     }
-    connectOrRetry();
+    if (client)
+        dropClient(lock);
+    finished = true;
+    finishedChanged.notify_all();
 }
 
-void FleetSubscriber::connectOrRetry()
+void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view payload)
 {
-    const int result =
-        mosquitto_connect_async(m_client, m_settings.host.c_str(), m_settings.port, kKeepAliveSeconds);
-    if (result == MOSQ_ERR_SUCCESS) {
-        // From here on the loop thread keeps the connection up, reconnecting with backoff.
-        m_loopStarted = mosquitto_loop_start(m_client) == MOSQ_ERR_SUCCESS;
-        emit stateChanged();
-        return;
-    }
-    // A broker that is down at start: libmosquitto's loop retries only a connection that once
-    // got under way, so until one does the next attempts are ours, later and later.
-    m_state = LinkState::Retrying;
-    m_reason = resultText(result);
-    emit stateChanged();
-    QTimer::singleShot(m_retryDelayMs, this, &FleetSubscriber::connectOrRetry);
-    m_retryDelayMs = std::min(2 * m_retryDelayMs, static_cast<int>(kLongestRetrySeconds) * 1000);
-}
-
-void FleetSubscriber::onConnect(mosquitto* client, void* self, int result)
-{
-    auto* subscriber = static_cast<FleetSubscriber*>(self);
-    if (result != 0) {
-        subscriber->postState(LinkState::Retrying, mosquitto_connack_string(result));
-        return;
-    }
-    const std::string& prefix = subscriber->m_settings.topicPrefix;
-    for (const char* kind : {"status", "state", "alarm"}) {
-        const std::string pattern = prefix + "+/" + kind;
-        // Status at most once, as it is published; state and alarm changes at least once.
-        const int qos = std::strcmp(kind, "status") == 0 ? 0 : 1;
-        int mid = 0;
-        if (mosquitto_subscribe(client, &mid, pattern.c_str(), qos) == MOSQ_ERR_SUCCESS)
-            subscriber->m_lastSubscription = mid;
-    }
-}
-
-void FleetSubscriber::onSubscribe(mosquitto* /*client*/, void* self, int mid, int /*count*/,
-                                  const int* /*granted*/)
-{
-    // Connected once the broker has taken the last subscription: from then on nothing is missed.
-    auto* subscriber = static_cast<FleetSubscriber*>(self);
-    if (mid == subscriber->m_lastSubscription)
-        subscriber->postState(LinkState::Connected, {});
-}
-
-void FleetSubscriber::onDisconnect(mosquitto* /*client*/, void* self, int result)
-{
-    // 0 is our own disconnect at the end.
-    if (result != 0)
-        static_cast<FleetSubscriber*>(self)->postState(LinkState::Retrying, resultText(result));
-}
-
-void FleetSubscriber::onMessage(mosquitto* /*client*/, void* self, const mosquitto_message* message)
-{
-    if (message && message->topic)
-        static_cast<FleetSubscriber*>(self)->receive(*message);
-}
-
-void FleetSubscriber::receive(const mosquitto_message& message)
-{
-    const std::optional<FleetTopic> topic = parseFleetTopic(m_settings.topicPrefix, message.topic);
-    if (!topic)
-        return; // someone else's topic under our prefix: not ours to count
-    const std::string_view payload(static_cast<const char*>(message.payload),
-                                   message.payload ? static_cast<std::size_t>(message.payloadlen) : 0);
+    const std::optional<ParsedTopic> topic = parseTopic(prefix, topicText);
+    if (!topic || topic->serial.size() > kMaxSerialLength || topic->kind == TopicKind::Info)
+        return; // not a laser's news for the table: not ours to count
     FleetUpdate update;
     update.serial = topic->serial;
     bool readable = false;
     switch (topic->kind) {
-    case FleetTopicKind::Status:
+    case TopicKind::Status:
         if (std::optional<protocol::StatusSample> sample = parseStatusMessage(payload)) {
             update.kind = FleetUpdate::Kind::Status;
             update.sample = *sample;
             readable = true;
         }
         break;
-    case FleetTopicKind::State:
+    case TopicKind::State:
         if (std::optional<bool> online = parseStateMessage(payload)) {
             update.kind = *online ? FleetUpdate::Kind::Online : FleetUpdate::Kind::Offline;
             readable = true;
         }
         break;
-    case FleetTopicKind::Alarm:
+    case TopicKind::Alarm:
         if (std::optional<AlarmEvent> alarm = parseAlarmMessage(payload)) {
             update.kind = FleetUpdate::Kind::Alarm;
             update.alarm = *alarm;
             readable = true;
         }
         break;
-    case FleetTopicKind::Info:
-        return; // not subscribed
+    case TopicKind::Info:
+        break;
     }
     if (!readable) {
-        ++m_malformed;
+        ++malformed;
         return;
     }
-    ++m_received;
-    deliver(std::move(update));
+    ++received;
+    const std::lock_guard guard(mutex);
+    if (inbox.size() >= kInboxLimit) {
+        ++dropped;
+        return;
+    }
+    inbox.push_back(std::move(update));
+    // One wake-up per batch: the window thread takes everything that came meanwhile.
+    if (!wakePosted && postInbox) {
+        wakePosted = true;
+        postInbox();
+    }
 }
 
-void FleetSubscriber::deliver(FleetUpdate update)
+FleetSubscriber::FleetSubscriber(BrokerSettings broker, std::string topicPrefix, QObject* parent)
+    : QObject(parent), m_core(std::make_shared<Core>(std::move(broker), std::move(topicPrefix)))
 {
-    bool wake = false;
-    {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        if (m_inbox.size() >= kInboxLimit) {
-            ++m_dropped;
-            return;
-        }
-        m_inbox.push_back(std::move(update));
-        wake = !m_wakePosted;
-        m_wakePosted = true;
-    }
-    // One wake-up per batch: the window thread takes everything that came meanwhile.
-    if (wake)
+    // Posted, never called: these run on the worker and the network thread. Events posted to this
+    // object and not yet delivered go with it.
+    m_core->postState = [this](LinkState state, std::string reason) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, state, reason = std::move(reason)] {
+                m_state = state;
+                m_reason = reason;
+                emit stateChanged();
+            },
+            Qt::QueuedConnection);
+    };
+    m_core->postInbox = [this] {
         QMetaObject::invokeMethod(
             this, [this] { takeInbox(); }, Qt::QueuedConnection);
+    };
 }
 
-void FleetSubscriber::postState(LinkState state, std::string reason)
+FleetSubscriber::~FleetSubscriber()
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, state, reason = std::move(reason)] {
-            m_state = state;
-            m_reason = reason;
-            emit stateChanged();
-        },
-        Qt::QueuedConnection);
+    std::unique_lock lock(m_core->mutex);
+    m_core->postState = nullptr;
+    m_core->postInbox = nullptr;
+    m_core->stopRequested = true;
+    m_core->wake.notify_all();
+    if (!m_worker.joinable())
+        return;
+    const bool finished =
+        m_core->finishedChanged.wait_for(lock, kStopWait, [this] { return m_core->finished; });
+    lock.unlock();
+    if (finished)
+        m_worker.join();
+    else
+        m_worker.detach(); // it holds the core, and ends once its lookup or handshake does
+}
+
+void FleetSubscriber::start()
+{
+    if (m_worker.joinable())
+        return;
+    m_worker = std::thread([core = m_core] { core->run(); });
+}
+
+const BrokerUrl& FleetSubscriber::url() const
+{
+    return m_core->broker.url;
+}
+
+std::uint64_t FleetSubscriber::received() const
+{
+    return m_core->received.load();
+}
+
+std::uint64_t FleetSubscriber::malformed() const
+{
+    return m_core->malformed.load();
+}
+
+std::uint64_t FleetSubscriber::dropped() const
+{
+    return m_core->dropped.load();
 }
 
 void FleetSubscriber::takeInbox()
 {
     std::vector<FleetUpdate> batch;
     {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        batch.swap(m_inbox);
-        m_wakePosted = false;
+        const std::lock_guard guard(m_core->mutex);
+        batch.swap(m_core->inbox);
+        m_core->wakePosted = false;
     }
     if (m_sink && !batch.empty())
         m_sink(batch);

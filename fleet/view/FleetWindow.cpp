@@ -57,8 +57,8 @@ public:
 
 } // namespace
 
-FleetWindow::FleetWindow(FleetBroker settings, fw::Clock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_clock(clock), m_subscriber(std::move(settings))
+FleetWindow::FleetWindow(BrokerSettings broker, std::string topicPrefix, fw::Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_clock(clock), m_subscriber(std::move(broker), std::move(topicPrefix))
 {
     m_stateLine = new QLabel(this);
     m_stateLine->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -177,11 +177,7 @@ void FleetWindow::sizeColumns()
 
 QString FleetWindow::brokerName() const
 {
-    const FleetBroker& settings = m_subscriber.settings();
-    return QStringLiteral("%1://%2:%3")
-        .arg(settings.tls ? QStringLiteral("mqtts") : QStringLiteral("mqtt"),
-             QString::fromStdString(settings.host))
-        .arg(settings.port);
+    return QString::fromStdString(displayUrl(m_subscriber.url()));
 }
 
 } // namespace fleet

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class QLabel;
 class QTableView;
 
@@ -21,7 +23,8 @@ class FleetWindow : public QWidget, private fw::TimerClient
 public:
     static constexpr int kRedrawMs = 500;
 
-    FleetWindow(FleetBroker settings, fw::Clock& clock, QWidget* parent = nullptr);
+    // `topicPrefix` as normalisedTopicPrefix made it.
+    FleetWindow(BrokerSettings broker, std::string topicPrefix, fw::Clock& clock, QWidget* parent = nullptr);
     ~FleetWindow() override;
 
     // Connects to the broker; the window shows the state of the connection from then on.

@@ -9,14 +9,15 @@
 #include "fw/core/SystemClock.h"
 
 #include "ProcessFigures.h"
-#include "fleet/view/BrokerProcess.h"
+#include "fleet/mqtt/MqttClient.h"
+#include "fleet/mqtt/Topics.h"
+#include "protocol/StatusJson.h"
+#include "support/MqttParts.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QProcess>
 #include <QTableView>
-
-#include <mosquitto.h>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -29,30 +30,35 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-std::string statusJson(Clock::time_point time, int laser, long tick)
+// One laser's status as its publisher writes it.
+std::string statusMessage(int laser, long tick)
 {
-    const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
-    char json[400];
-    std::snprintf(json, sizeof json,
-                  "{\"time\":\"%s\",\"power\":%d,\"pulse_width\":200,\"prr\":%ld,\"board_temp\":31.5,"
-                  "\"pump_temp\":27.25,\"db25\":0,\"mo\":false,\"pa\":false,"
-                  "\"alarms\":[false,%s,false,false,false,false]}",
-                  qPrintable(stamp.toOffsetFromUtc(stamp.offsetFromUtc()).toString(Qt::ISODateWithMs)),
-                  laser % 100, 20 + tick % 5, laser % 50 == 0 ? "true" : "false");
-    return json;
+    protocol::StatusSample sample;
+    sample.time = protocol::SampleClock::now();
+    sample.power = laser % 100;
+    sample.pulseWidth = 200;
+    sample.prr = static_cast<double>(20 + tick % 5);
+    sample.boardTemp = 31.5;
+    sample.pumpTemp = 27.25;
+    sample.alarms[1] = laser % 50 == 0;
+    return protocol::statusJson(sample, true);
 }
 
-// The publisher: every laser's status once per period, spread over the period; prints the
-// number of messages handed to the broker.
+// The publisher: one client sending every laser's status once per period, spread over the
+// period; prints the number of messages handed to the broker.
 int publish(int port, int lasers, double rate, int seconds)
 {
-    mosquitto_lib_init();
-    mosquitto* client = mosquitto_new(nullptr, true, nullptr);
-    if (!client || mosquitto_connect(client, "127.0.0.1", port, 10) != MOSQ_ERR_SUCCESS ||
-        mosquitto_loop_start(client) != MOSQ_ERR_SUCCESS) {
+    fleet::MqttClient client("trelmo-fleet-bench",
+                             fleet::BrokerSettings{{false, "127.0.0.1", port}, {}, {}, {}}, {});
+    if (client.start() != 0) {
         std::fprintf(stderr, "publisher: cannot connect\n");
         return 1;
+    }
+    std::vector<std::string> topics;
+    for (int laser = 0; laser < lasers; ++laser) {
+        char serial[32];
+        std::snprintf(serial, sizeof serial, "LSR2026B%04d", laser);
+        topics.push_back(fleet::topicOf(fleet::kDefaultTopicPrefix, serial, fleet::TopicKind::Status));
     }
     const auto period = std::chrono::duration<double>(1.0 / rate);
     const auto start = std::chrono::steady_clock::now();
@@ -66,19 +72,14 @@ int publish(int port, int lasers, double rate, int seconds)
             if (due >= end)
                 goto done;
             std::this_thread::sleep_until(due);
-            char topic[64];
-            std::snprintf(topic, sizeof topic, "trelmo/LSR2026B%04d/status", laser);
-            const std::string json = statusJson(Clock::now(), laser, tick);
-            if (mosquitto_publish(client, nullptr, topic, static_cast<int>(json.size()), json.data(), 0,
-                                  false) == MOSQ_ERR_SUCCESS)
+            if (client.publish(topics[static_cast<std::size_t>(laser)], statusMessage(laser, tick),
+                               fleet::kQosStatus, false) == 0)
                 ++sent;
         }
     }
 done:
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last messages leave
-    mosquitto_disconnect(client);
-    mosquitto_loop_stop(client, false);
-    mosquitto_destroy(client);
+    client.stop();
     std::printf("%ld\n", sent);
     return 0;
 }
@@ -139,15 +140,10 @@ int main(int argc, char** argv)
     const int seconds = value(args, QStringLiteral("--seconds"), 20);
     constexpr int kWarmUpSeconds = 3;
 
-    testing_support::BrokerProcess broker;
-    if (!broker.start()) {
-        std::fprintf(stderr, "fleet_bench: %s\n", qPrintable(broker.error()));
-        return 1;
-    }
-    fleet::FleetBroker settings;
-    settings.host = "127.0.0.1";
-    settings.port = broker.port();
-    fleet::FleetWindow window(settings, fw::systemClock());
+    QTemporaryDir dir;
+    fleettest::MqttBroker broker(dir.path().toStdString());
+    fleet::FleetWindow window(fleet::BrokerSettings{{false, "127.0.0.1", broker.port()}, {}, {}, {}},
+                              std::string(fleet::kDefaultTopicPrefix), fw::systemClock());
     window.setEnglish(true);
     window.show();
     window.start();

@@ -43,9 +43,13 @@ TEST(TopicsTest, TopicsAreBuiltAndTakenApartAlike)
         EXPECT_EQ(parsed->serial, "S1");
         EXPECT_EQ(parsed->kind, kind);
     }
+    const auto underscored = parseTopic(kDefaultTopicPrefix, "trelmo/a_b-9/state");
+    ASSERT_TRUE(underscored);
+    EXPECT_EQ(underscored->serial, "a_b-9");
     EXPECT_EQ(subscriptionFilter("trelmo/"), "trelmo/+/+");
-    for (const char* foreign : {"other/S1/status", "trelmo/S1/power", "trelmo//status", "trelmo/S1",
-                                "trelmo/S.1/status", "trelmo/S1/status/x"})
+    for (const char* foreign :
+         {"other/S1/status", "trelmo/S1/power", "trelmo//status", "trelmo/S1", "trelmo/S.1/status",
+          "trelmo/S1/status/x", "trelmo/S 1/status", "trelmo/S1+/status"})
         EXPECT_FALSE(parseTopic(kDefaultTopicPrefix, foreign)) << foreign;
 }
 

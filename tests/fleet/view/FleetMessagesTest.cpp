@@ -1,47 +1,10 @@
-// What the fleet window accepts from the network: its topics, status, alarm and state messages;
-// anything malformed is refused, never half read.
+// What the fleet window accepts from the network: status, alarm and state messages (their topics
+// are taken apart by fleet/mqtt's parseTopic); anything malformed is refused, never half read.
 #include "fleet/view/FleetMessages.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using fleet::FleetTopicKind;
-
-struct TopicCase
-{
-    const char* topic;
-    bool accepted;
-    const char* serial = "";
-    FleetTopicKind kind = FleetTopicKind::Status;
-};
-
-TEST(FleetMessages, TopicsUnderThePrefixNameALaserAndAKind)
-{
-    const TopicCase cases[] = {
-        {"trelmo/LSR2026A0042/status", true, "LSR2026A0042", FleetTopicKind::Status},
-        {"trelmo/a_b-9/state", true, "a_b-9", FleetTopicKind::State},
-        {"trelmo/X/alarm", true, "X", FleetTopicKind::Alarm},
-        {"trelmo/X/info", true, "X", FleetTopicKind::Info},
-        {"plant/X/status", false},
-        {"trelmo//status", false},
-        {"trelmo/X Y/status", false},
-        {"trelmo/X+/status", false},
-        {"trelmo/X/status/more", false},
-        {"trelmo/X/power", false},
-        {"trelmo/X", false},
-    };
-    for (const TopicCase& c : cases) {
-        SCOPED_TRACE(c.topic);
-        const auto topic = fleet::parseFleetTopic("trelmo/", c.topic);
-        ASSERT_EQ(topic.has_value(), c.accepted);
-        if (!topic)
-            continue;
-        EXPECT_EQ(topic->serial, c.serial);
-        EXPECT_EQ(topic->kind, c.kind);
-    }
-    EXPECT_FALSE(fleet::parseFleetTopic("trelmo/", "trelmo/" + std::string(65, 'A') + "/status"));
-}
 
 TEST(FleetMessages, StatusKeepsEveryReadingAndTheTimeWithItsOffset)
 {

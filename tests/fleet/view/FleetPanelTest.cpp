@@ -1,5 +1,6 @@
 // The fleet window from the panel: the system-menu entry "机群" / "Fleet" opens it, it follows
-// the panel's language switch, and a broker URL that cannot be used is said in a box.
+// the panel's language switch, a broker URL that cannot be used is said in a box, and the window
+// logs in with the credentials and CA file from the environment, as publishing does.
 #include "app/FleetLauncher.h"
 
 #include "fw/testing/ScriptedMessageBoxes.h"
@@ -8,12 +9,17 @@
 #include "panel/ReceiverState.h"
 #include "res/resource.h"
 
-#include "fleet/view/BrokerProcess.h"
+#include "support/MqttParts.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -46,14 +52,14 @@ protected:
 
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    testing_support::BrokerProcess broker; // a free port where no broker runs
+    const int freePort = fleettest::freePort(); // where no broker runs
     std::unique_ptr<CTrelmoDlg> dlg;
     std::unique_ptr<app::FleetLauncher> launcher;
 };
 
 TEST_F(FleetPanelTest, SystemMenuEntryOpensTheFleetWindowWhichFollowsTheLanguage)
 {
-    open(QStringLiteral("mqtt://127.0.0.1:%1").arg(broker.port()));
+    open(QStringLiteral("mqtt://127.0.0.1:%1").arg(freePort));
     QAction* item = fleetItem();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), QStringLiteral("机群"));
@@ -92,6 +98,81 @@ TEST_F(FleetPanelTest, ABrokerUrlThatCannotBeUsedIsSaidInABox)
         const QString text = boxes.requests().back().text;
         EXPECT_TRUE(text.contains(QLatin1String(url))) << text.toStdString();
     }
+}
+
+// The variables a case sets; the others are unset.
+struct Credentials
+{
+    const char* user;
+    const char* password;
+    bool passwordInFile;
+};
+
+void setCredentials(const Credentials& c, const QString& dir, const std::string& caFile)
+{
+    for (const char* name :
+         {"TRELMO_MQTT_USER", "TRELMO_MQTT_PASSWORD", "TRELMO_MQTT_PASSWORD_FILE", "TRELMO_MQTT_CA"})
+        qunsetenv(name);
+    if (c.user)
+        qputenv("TRELMO_MQTT_USER", c.user);
+    if (c.password && c.passwordInFile) {
+        const QString file = dir + QStringLiteral("/password");
+        std::ofstream(file.toStdString()) << c.password << "\n";
+        qputenv("TRELMO_MQTT_PASSWORD_FILE", file.toUtf8());
+    } else if (c.password) {
+        qputenv("TRELMO_MQTT_PASSWORD", c.password);
+    }
+    if (!caFile.empty())
+        qputenv("TRELMO_MQTT_CA", QByteArray::fromStdString(caFile));
+}
+
+TEST_F(FleetPanelTest, LogsInWithTheEnvironmentsCredentialsAndShowsARefusedLogin)
+{
+    struct Case
+    {
+        const char* name;
+        bool tls;
+        Credentials credentials;
+        const char* state; // how the state line begins once the broker answered
+    };
+    const Case cases[] = {
+        {"password", false, {"fleet7", "Right-Pass-1", false}, "Connected to mqtt://127.0.0.1:"},
+        {"password file", false, {"fleet7", "Right-Pass-1", true}, "Connected to mqtt://127.0.0.1:"},
+        {"TLS with the named CA", true, {"fleet7", "Right-Pass-1", false}, "Connected to mqtts://localhost:"},
+        {"wrong password", false, {"fleet7", "Wrong-Pass-2", false}, "Retrying mqtt://127.0.0.1:"},
+        {"no login", false, {nullptr, nullptr, false}, "Retrying mqtt://127.0.0.1:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        fleettest::BrokerOptions options;
+        options.login = std::pair<std::string, std::string>("fleet7", "Right-Pass-1");
+        if (c.tls)
+            options.tls = fleettest::makeTestCertificates(dir.path().toStdString());
+        fleettest::MqttBroker broker(dir.path().toStdString(), options);
+        setCredentials(c.credentials, dir.path(), c.tls ? options.tls->caFile : std::string());
+        open(QString::fromStdString(broker.url()));
+        fleetItem()->trigger();
+        fleet::FleetWindow* window = launcher->window();
+        ASSERT_NE(window, nullptr);
+        window->setEnglish(true);
+        const auto answered = [&] { return window->subscriber().state() != fleet::LinkState::Connecting; };
+        ASSERT_TRUE(testing_support::waitFor(answered)) << broker.log();
+        clock.advance(fleet::FleetWindow::kRedrawMs);
+        const QString state = window->stateLine()->text();
+        EXPECT_TRUE(state.startsWith(QLatin1String(c.state))) << state.toStdString();
+        if (QString(c.state).startsWith(QLatin1String("Retrying"))) {
+            EXPECT_TRUE(state.contains(QLatin1String("the broker refused the connection")))
+                << state.toStdString();
+        }
+        // Neither password is ever shown.
+        EXPECT_FALSE(state.contains(QLatin1String("Pass-"))) << state.toStdString();
+        launcher.reset();
+        dlg.reset();
+    }
+    for (const char* name :
+         {"TRELMO_MQTT_USER", "TRELMO_MQTT_PASSWORD", "TRELMO_MQTT_PASSWORD_FILE", "TRELMO_MQTT_CA"})
+        qunsetenv(name);
 }
 
 } // namespace

@@ -8,15 +8,17 @@
 #include "support/WaitFor.h"
 #include "trend/TrendWindow.h"
 
-#include "fleet/view/BrokerProcess.h"
 #include "fleet/view/LampColour.h"
 #include "fleet/view/StatusMessages.h"
-#include "fleet/view/TestPublisher.h"
+#include "fleet/view/WindowPixels.h"
+#include "support/MqttParts.h"
+#include "support/MqttPublisher.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,25 +33,28 @@ using testing_support::Lamp;
 using testing_support::StatusValues;
 using testing_support::waitFor;
 
+// The broker at 127.0.0.1:`port`, without a login.
+fleet::BrokerSettings plainBroker(int port)
+{
+    return {fleet::BrokerUrl{false, "127.0.0.1", port}, {}, {}, {}};
+}
+
 class FleetWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+        broker = std::make_unique<fleettest::MqttBroker>(dir.path().toStdString());
         openWindow();
         ASSERT_TRUE(waitFor([&] { return window->subscriber().state() == LinkState::Connected; }))
             << window->stateLine()->text().toStdString();
-        publisher = std::make_unique<testing_support::TestPublisher>(broker.port());
+        publisher = std::make_unique<fleettest::MqttPublisher>(broker->url());
         ASSERT_TRUE(publisher->connected());
     }
 
     void openWindow()
     {
-        fleet::FleetBroker settings;
-        settings.host = "127.0.0.1";
-        settings.port = broker.port();
-        window = std::make_unique<FleetWindow>(settings, clock);
+        window = std::make_unique<FleetWindow>(plainBroker(broker->port()), "trelmo/", clock);
         trends = new fleet::FleetTrends(*window, trend::linkedTrendWindows());
         window->setEnglish(true);
         window->show();
@@ -81,18 +86,15 @@ protected:
     // The lamp as drawn in the window's own pixels.
     Lamp lamp(const char* serial, int column)
     {
-        table().scrollTo(cell(serial, column));
-        const QImage image = window->grab().toImage();
-        const QRect inTable = table().visualRect(cell(serial, column));
-        const QPoint topLeft = table().viewport()->mapTo(window.get(), inTable.topLeft());
-        return testing_support::lampIn(image, QRect(topLeft, inTable.size()));
+        return testing_support::drawnLamp(*window, QString::fromLatin1(serial), column);
     }
 
     fw::VirtualClock clock;
-    testing_support::BrokerProcess broker;
+    QTemporaryDir dir;
+    std::unique_ptr<fleettest::MqttBroker> broker;
     std::unique_ptr<FleetWindow> window;
     fleet::FleetTrends* trends = nullptr; // owned by the window
-    std::unique_ptr<testing_support::TestPublisher> publisher;
+    std::unique_ptr<fleettest::MqttPublisher> publisher;
 };
 
 TEST_F(FleetWindowTest, ThreeLasersShowTheirValuesAndLamps)
@@ -174,8 +176,14 @@ TEST_F(FleetWindowTest, MalformedMessagesAreCountedAndShowNothing)
 {
     publish("trelmo/LSR2026A0001/status", "{\"power\":37}");
     publish("trelmo/LSR2026A0001/alarm", "{\"alarm\":9,\"raised\":true}");
+    // A serial number longer than any laser's is passed over, neither shown nor counted; the
+    // malformed message after it arrives after it.
+    const std::string longSerial(fleet::kMaxSerialLength + 1, 'A');
+    ASSERT_TRUE(publisher->publish("trelmo/" + longSerial + "/status", testing_support::statusMessage({37})));
+    publish("trelmo/LSR2026A0001/state", "on");
     redraw();
-    EXPECT_EQ(window->subscriber().malformed(), 2u);
+    EXPECT_EQ(window->subscriber().malformed(), 3u);
+    EXPECT_EQ(window->subscriber().received(), 0u);
     EXPECT_EQ(window->model().rowCount(), 0);
 }
 
@@ -261,7 +269,7 @@ TEST_F(FleetWindowTest, ABrokerThatGoesAwayIsShownAndRejoinedWithoutWaiting)
     publishStatus("LSR2026A0001", {37, 200, 20, 31.5, 27});
     redraw();
     publisher.reset();
-    broker.kill();
+    broker->kill();
     ASSERT_TRUE(waitFor([&] { return window->subscriber().state() == LinkState::Retrying; }));
     redraw();
     EXPECT_TRUE(window->stateLine()->text().startsWith("Retrying mqtt://127.0.0.1:"))
@@ -270,10 +278,10 @@ TEST_F(FleetWindowTest, ABrokerThatGoesAwayIsShownAndRejoinedWithoutWaiting)
     clock.advance(6000);
     EXPECT_TRUE(window->model().isGreyed(0));
 
-    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    broker->start();
     ASSERT_TRUE(waitFor([&] { return window->subscriber().state() == LinkState::Connected; },
                         std::chrono::seconds(15)));
-    publisher = std::make_unique<testing_support::TestPublisher>(broker.port());
+    publisher = std::make_unique<fleettest::MqttPublisher>(broker->url());
     publishStatus("LSR2026A0001", {40, 200, 20, 31.5, 27});
     redraw();
     EXPECT_FALSE(window->model().isGreyed(0));
@@ -283,25 +291,23 @@ TEST_F(FleetWindowTest, ABrokerThatGoesAwayIsShownAndRejoinedWithoutWaiting)
 TEST(FleetWindowBrokerDown, ABrokerDownAtStartIsRetriedAndTheWindowClosesAtOnce)
 {
     fw::VirtualClock clock;
-    testing_support::BrokerProcess broker; // its port chosen, not started
-    fleet::FleetBroker settings;
-    settings.host = "127.0.0.1";
-    settings.port = broker.port();
-    auto window = std::make_unique<FleetWindow>(settings, clock);
+    QTemporaryDir dir;
+    const int port = fleettest::freePort(); // no broker there yet
+    auto window = std::make_unique<FleetWindow>(plainBroker(port), "trelmo/", clock);
     window->setEnglish(true);
     window->show();
     window->start();
     ASSERT_TRUE(waitFor([&] { return window->subscriber().state() == LinkState::Retrying; }));
     clock.advance(FleetWindow::kRedrawMs);
     EXPECT_EQ(window->stateLine()->text(),
-              QStringLiteral("Retrying mqtt://127.0.0.1:%1: Connection refused").arg(broker.port()));
+              QStringLiteral("Retrying mqtt://127.0.0.1:%1: Connection refused").arg(port));
 
-    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    fleettest::MqttBroker broker(dir.path().toStdString(), {}, port);
     ASSERT_TRUE(waitFor([&] { return window->subscriber().state() == LinkState::Connected; },
                         std::chrono::seconds(15)));
     clock.advance(FleetWindow::kRedrawMs);
     EXPECT_EQ(window->stateLine()->text(),
-              QStringLiteral("Connected to mqtt://127.0.0.1:%1, 0 lasers").arg(broker.port()));
+              QStringLiteral("Connected to mqtt://127.0.0.1:%1, 0 lasers").arg(port));
 
     // Closing while the broker is away again ends the network thread, however long its next retry.
     broker.kill();
