@@ -17,7 +17,8 @@ std::optional<double> asReading(const std::optional<int>& value)
 
 std::string_view alarmName(int index)
 {
-    return index >= 0 && index < kAlarmCount ? kAlarmNames[static_cast<std::size_t>(index)] : std::string_view();
+    return index >= 0 && index < kAlarmCount ? kAlarmNames[static_cast<std::size_t>(index)]
+                                             : std::string_view();
 }
 
 std::string statusJson(const StatusSample& sample, bool withTime)

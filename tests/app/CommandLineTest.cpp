@@ -161,7 +161,8 @@ TEST(CommandLine, PublishingTakesABrokerUrlAndAPrefixButNoCredentials)
     const Case cases[] = {
         {{}, "", "trelmo/"},
         {{"--publish", "mqtt://broker"}, "mqtt://broker", "trelmo/"},
-        {{"--publish=mqtts://10.0.0.5:8884", "--topic-prefix", "plant1/hall2"}, "mqtts://10.0.0.5:8884",
+        {{"--publish=mqtts://10.0.0.5:8884", "--topic-prefix", "plant1/hall2"},
+         "mqtts://10.0.0.5:8884",
          "plant1/hall2/"},
         {{"--publish", "tcp://broker"}, nullptr, "mqtt://"},
         {{"--publish", "mqtt://user:secret@broker"}, nullptr, "TRELMO_MQTT_USER"},
