@@ -160,7 +160,9 @@ TEST_F(LinkFixture, ALiveLineKeepsTheLinkWhileTheWindowThreadStalls)
 
     // The window thread runs again: the reply is handled and its chain goes on.
     EXPECT_TRUE(testing_support::waitFor([&] { return lastSent() == "$13;*"; })) << lastSent();
-    // A line that falls silent then still trips the watchdog within two periods.
+    // A line that falls silent then still trips the watchdog within two periods, once the monitor
+    // thread has taken back the reply it handed over (bytes in hand count as a live line).
+    ASSERT_TRUE(testing_support::waitFor([&] { return !dlg->m_port.hasInputInHand(); }));
     const int silentMs = msUntilOffline(clock, *dlg, 3 * protocol::kFastWatchdogMs);
     EXPECT_GT(silentMs, 0);
     EXPECT_LE(silentMs, 2 * protocol::kFastWatchdogMs);
