@@ -78,7 +78,7 @@ OpenResult StatusRecorder::open(const std::filesystem::path& path)
         start = std::string(protocol::kStatusCsvHeader) + '\n';
         break;
     case Existing::RecordingWithoutLineEnd:
-        start = "\n";
+        start.assign(1, '\n'); // not `= "\n"`: GCC 12 -O2 reports a false -Wrestrict
         break;
     case Existing::Recording:
         break;
