@@ -3,7 +3,7 @@
 // window process's CPU share and resident memory, the time from a status leaving the publisher to
 // the table being painted with it (p50, p99), and the messages that never reached the table.
 //
-//     fleet_bench [--lasers 500] [--rate 2] [--seconds 20]
+//     fleet_bench [--lasers 500] [--rate 2] [--seconds 20] [--warm-up 3]
 //     fleet_bench --publish PORT LASERS RATE SECONDS   (the publisher; started by the bench)
 #include "fleet/view/FleetWindow.h"
 #include "fw/core/SystemClock.h"
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     const int lasers = value(args, QStringLiteral("--lasers"), 500);
     const int rate = value(args, QStringLiteral("--rate"), 2);
     const int seconds = value(args, QStringLiteral("--seconds"), 20);
-    constexpr int kWarmUpSeconds = 3;
+    const int warmUpSeconds = value(args, QStringLiteral("--warm-up"), 3);
 
     QTemporaryDir dir;
     fleettest::MqttBroker broker(dir.path().toStdString());
@@ -156,8 +156,8 @@ int main(int argc, char** argv)
     QProcess publisher;
     publisher.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--publish"), QString::number(broker.port()), QString::number(lasers),
-                     QString::number(rate), QString::number(seconds + kWarmUpSeconds)});
-    bench::runEventLoopFor(kWarmUpSeconds * 1000);
+                     QString::number(rate), QString::number(seconds + warmUpSeconds)});
+    bench::runEventLoopFor(warmUpSeconds * 1000);
     const std::uint64_t receivedBefore = window.subscriber().received();
     watch.startMeasuring();
     const double cpuBefore = bench::cpuSeconds();
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     const std::uint64_t received = window.subscriber().received();
 
     std::printf("lasers %d at %d Hz, %d s measured after %d s warm-up\n", lasers, rate, seconds,
-                kWarmUpSeconds);
+                warmUpSeconds);
     std::printf("rows shown               %d\n", window.model().rowCount());
     std::printf("messages measured        %llu (%.0f/s)\n", static_cast<unsigned long long>(receivedMeasured),
                 static_cast<double>(receivedMeasured) / wall);
