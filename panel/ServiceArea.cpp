@@ -4,6 +4,7 @@
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
 #include "panel/SysParamMembers.h"
+#include "protocol/Catalogue.h"
 #include "protocol/Conversions.h"
 #include "protocol/EchoCheck.h"
 #include "protocol/SysParamBlock.h"
@@ -25,9 +26,9 @@ constexpr int kServiceSet[] = {
     // range labels
     IDC_PRE_SIMMER_RANGE, IDC_PRE_MARK_RANGE, IDC_BOARD_TEMP_H_RANGE, IDC_LASER_BIAS_RANGE,
     IDC_POW_MARK_RANGE, IDC_POW_SIM_H_RANGE, IDC_PUMP_TEMP_H_RANGE, IDC_FAN_H_RANGE, IDC_FAN_L_RANGE,
-    // parameter boxes
-    IDC_SN, IDC_PRE_SIMMER, IDC_PRE_MARK, IDC_POW_MARK, IDC_POW_SIM_H, IDC_BOARD_TEMP_H, IDC_PUMP_TEMP_H,
-    IDC_LASER_BIAS, IDC_FAN_H, IDC_FAN_L,
+    // parameter boxes (those that send a code of their own are kGuardedControls)
+    IDC_PRE_SIMMER, IDC_PRE_MARK, IDC_POW_MARK, IDC_POW_SIM_H, IDC_BOARD_TEMP_H, IDC_PUMP_TEMP_H,
+    IDC_LASER_BIAS,
     // cut-off table
     IDC_FRAME_CUTOFF, IDC_CUTOFF_0, IDC_CUTOFF_1, IDC_CUTOFF_2, IDC_CUTOFF_3, IDC_CUTOFF_4, IDC_CUTOFF_5,
     IDC_CUTOFF_6, IDC_CUTOFF_7, IDC_CUTOFF_8, IDC_CUTOFF_9, IDC_CUTOFF_10, IDC_CUTOFF_11, IDC_CUTOFF_12,
@@ -36,15 +37,31 @@ constexpr int kServiceSet[] = {
     IDC_CUTOFF_LABEL_9NS, IDC_CUTOFF_LABEL_13NS, IDC_CUTOFF_LABEL_20NS, IDC_CUTOFF_LABEL_30NS,
     IDC_CUTOFF_LABEL_45NS, IDC_CUTOFF_LABEL_55NS, IDC_CUTOFF_LABEL_60NS, IDC_CUTOFF_LABEL_80NS,
     IDC_CUTOFF_LABEL_100NS, IDC_CUTOFF_LABEL_150NS, IDC_CUTOFF_LABEL_200NS, IDC_CUTOFF_LABEL_250NS,
-    IDC_CUTOFF_LABEL_350, IDC_CUTOFF_LABEL_500,
-    // action
-    IDC_UPDATE_PARAMS};
-static_assert(std::size(kServiceSet) == 73);
+    IDC_CUTOFF_LABEL_350, IDC_CUTOFF_LABEL_500};
+static_assert(std::size(kServiceSet) == 69);
 
-// Opened by either code: the power-monitor formula and the clearing of the alarm counters.
+// Opened by either code: the power-monitor formula's labels.
 constexpr int kCalibrationSet[] = {IDC_FRAME_FORMULA, IDC_FORMULA_Y, IDC_FORMULA_EQUALS, IDC_FORMULA_X,
-                                   IDC_FORMULA_PLUS,  IDC_SLOPE,     IDC_INTERCEPT,      IDC_CLEAR_ALARMS};
-static_assert(std::size(kCalibrationSet) == 8);
+                                   IDC_FORMULA_PLUS};
+static_assert(std::size(kCalibrationSet) == 5);
+
+// The controls that send a code which the catalogue keeps behind an access level: each opens
+// with the level its code needs.
+struct GuardedControl
+{
+    int id;
+    protocol::Code code;
+};
+
+constexpr GuardedControl kGuardedControls[] = {
+    {IDC_SN, protocol::Code::SetSerialNumber},
+    {IDC_FAN_H, protocol::Code::SetFanH},
+    {IDC_FAN_L, protocol::Code::SetFanL},
+    {IDC_UPDATE_PARAMS, protocol::Code::WriteSysParams},
+    {IDC_SLOPE, protocol::Code::SetSlope},
+    {IDC_INTERCEPT, protocol::Code::SetIntercept},
+    {IDC_CLEAR_ALARMS, protocol::Code::ClearAlarms},
+};
 
 void enableAll(CTrelmoDlg& dlg, std::span<const int> ids, bool enabled)
 {
@@ -61,6 +78,8 @@ void CTrelmoDlg::OnEnChangeAccessCode()
     const AccessLevel level = AccessCodes::fromSettings().levelOf(m_strAccessCode.toStdString());
     enableAll(*this, kServiceSet, level == AccessLevel::Service);
     enableAll(*this, kCalibrationSet, level != AccessLevel::None);
+    for (const GuardedControl& control : kGuardedControls)
+        enableItem(control.id, protocol::opens(level, protocol::rowOf(control.code).access));
 }
 
 void CTrelmoDlg::OnBnClickedUpdateParams()
