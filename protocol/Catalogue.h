@@ -336,6 +336,24 @@ static_assert(codesUniqueAndTwoDigits(), "each code has one row, and codes are t
 
 } // namespace catalogue_detail
 
+// The alarms by name, in the order of the laser's replies 18 (one flag each) and 19 (one
+// two-digit counter each) and of the panel's lamps, as programs that print them name them (the
+// panel's captions are its string table's, res::kAlarmNames). Their number is the alarm count.
+inline constexpr std::array kAlarmNames = {
+    std::string_view{"optical-path temperature"},
+    std::string_view{"circuit temperature"},
+    std::string_view{"first-stage current low"},
+    std::string_view{"seed TEC"},
+    std::string_view{"no seed pulse"},
+    std::string_view{"voltage error"},
+};
+inline constexpr int kAlarmCount = static_cast<int>(kAlarmNames.size());
+
+static_assert(std::ranges::none_of(kAlarmNames, [](std::string_view name) { return name.empty(); }),
+              "every alarm has a name");
+static_assert(2 * kAlarmCount <= static_cast<int>(cutWidth(ReplyCut::Long)),
+              "the alarm counters fit the long cut of reply 19");
+
 // The row of a code number, or nullptr for a code outside the catalogue (0 and negative ones
 // included). An array lookup: replies are dispatched through it.
 [[nodiscard]] constexpr const CodeRow* findCode(int code)
