@@ -3,6 +3,7 @@
 #include "config/AccessCodes.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
+#include "panel/SetterTable.h"
 #include "panel/SysParamMembers.h"
 #include "protocol/Catalogue.h"
 #include "protocol/Conversions.h"
@@ -26,7 +27,7 @@ constexpr int kServiceSet[] = {
     // range labels
     IDC_PRE_SIMMER_RANGE, IDC_PRE_MARK_RANGE, IDC_BOARD_TEMP_H_RANGE, IDC_LASER_BIAS_RANGE,
     IDC_POW_MARK_RANGE, IDC_POW_SIM_H_RANGE, IDC_PUMP_TEMP_H_RANGE, IDC_FAN_H_RANGE, IDC_FAN_L_RANGE,
-    // parameter boxes (those that send a code of their own are kGuardedControls)
+    // parameter boxes (those that send a setting of their own open by its row)
     IDC_PRE_SIMMER, IDC_PRE_MARK, IDC_POW_MARK, IDC_POW_SIM_H, IDC_BOARD_TEMP_H, IDC_PUMP_TEMP_H,
     IDC_LASER_BIAS,
     // cut-off table
@@ -45,21 +46,16 @@ constexpr int kCalibrationSet[] = {IDC_FRAME_FORMULA, IDC_FORMULA_Y, IDC_FORMULA
                                    IDC_FORMULA_PLUS};
 static_assert(std::size(kCalibrationSet) == 5);
 
-// The controls that send a code which the catalogue keeps behind an access level: each opens
-// with the level its code needs.
+// The commands of the service area that the catalogue keeps behind an access level; the bound
+// settings (SetterTable) that it keeps there are found by their rows.
 struct GuardedControl
 {
     int id;
     protocol::Code code;
 };
 
-constexpr GuardedControl kGuardedControls[] = {
-    {IDC_SN, protocol::Code::SetSerialNumber},
-    {IDC_FAN_H, protocol::Code::SetFanH},
-    {IDC_FAN_L, protocol::Code::SetFanL},
+constexpr GuardedControl kGuardedCommands[] = {
     {IDC_UPDATE_PARAMS, protocol::Code::WriteSysParams},
-    {IDC_SLOPE, protocol::Code::SetSlope},
-    {IDC_INTERCEPT, protocol::Code::SetIntercept},
     {IDC_CLEAR_ALARMS, protocol::Code::ClearAlarms},
 };
 
@@ -78,8 +74,14 @@ void CTrelmoDlg::OnEnChangeAccessCode()
     const AccessLevel level = AccessCodes::fromSettings().levelOf(m_strAccessCode.toStdString());
     enableAll(*this, kServiceSet, level == AccessLevel::Service);
     enableAll(*this, kCalibrationSet, level != AccessLevel::None);
-    for (const GuardedControl& control : kGuardedControls)
+    // Each control that sends a guarded code opens with the level its code needs.
+    for (const GuardedControl& control : kGuardedCommands)
         enableItem(control.id, protocol::opens(level, protocol::rowOf(control.code).access));
+    for (const SetterBinding& binding : setterBindings()) {
+        const AccessLevel needed = protocol::rowOf(binding.code).access;
+        if (needed != AccessLevel::None)
+            enableItem(binding.controlId, protocol::opens(level, needed));
+    }
 }
 
 void CTrelmoDlg::OnBnClickedUpdateParams()
