@@ -1,6 +1,8 @@
 // Accessible names of the controls that show no caption of their own (edits, lamps, value
-// fields), composed from the captions beside them so that they follow the language switch.
+// fields), composed from the captions beside them so that they follow the language switch. The
+// alarms' lamps and counters are named from their rows (AlarmRows.h).
 // Lamps describe their state through the description the window layer keeps with each icon.
+#include "panel/AlarmRows.h"
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 
@@ -67,18 +69,6 @@ constexpr AccessibleNameRow kNames[] = {
     {IDC_CUTOFF_19, IDC_FRAME_CUTOFF, IDC_CUTOFF_LABEL_D},
     {IDC_SLOPE, IDC_FRAME_FORMULA, 0, nullptr, Str::A11ySlope},
     {IDC_INTERCEPT, IDC_FRAME_FORMULA, 0, nullptr, Str::A11yIntercept},
-    {IDC_ALARM_LAMP_0, IDC_ALARM_LABEL_0, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_1, IDC_ALARM_LABEL_1, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_2, IDC_ALARM_LABEL_2, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_3, IDC_ALARM_LABEL_3, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_4, IDC_ALARM_LABEL_4, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_5, IDC_ALARM_LABEL_5, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_COUNT_0, IDC_ALARM_LABEL_0, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_1, IDC_ALARM_LABEL_1, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_2, IDC_ALARM_LABEL_2, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_3, IDC_ALARM_LABEL_3, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_4, IDC_ALARM_LABEL_4, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_5, IDC_ALARM_LABEL_5, 0, nullptr, Str::A11yCount},
     {IDC_DB25_D7, 0, 0, "DB25-D7", Str::A11yLamp},
     {IDC_DB25_D6, 0, 0, "DB25-D6", Str::A11yLamp},
     {IDC_DB25_D5, 0, 0, "DB25-D5", Str::A11yLamp},
@@ -121,7 +111,7 @@ QString namePart(QString caption)
 
 void CTrelmoDlg::RefreshAccessibleNames()
 {
-    for (const AccessibleNameRow& row : kNames) {
+    const auto nameOf = [this](const AccessibleNameRow& row) {
         QStringList parts;
         for (int label : {row.label, row.secondLabel}) {
             if (label != 0)
@@ -132,7 +122,15 @@ void CTrelmoDlg::RefreshAccessibleNames()
         if (row.extra != Str::Count)
             parts << Text(row.extra);
         parts.removeAll(QString());
-        setItemAccessibleName(row.id, parts.join(u' '));
+        return parts.join(u' ');
+    };
+    for (const AccessibleNameRow& row : kNames)
+        setItemAccessibleName(row.id, nameOf(row));
+    // Each alarm's lamp and counter are named by its caption.
+    for (const AlarmRow& alarm : kAlarmRows) {
+        setItemAccessibleName(alarm.lampId, nameOf({alarm.lampId, alarm.labelId, 0, nullptr, Str::A11yLamp}));
+        setItemAccessibleName(alarm.countId,
+                              nameOf({alarm.countId, alarm.labelId, 0, nullptr, Str::A11yCount}));
     }
     for (const ValueUnitRow& row : kUnits)
         setItemValueUnit(row.id, QString::fromUtf8(row.unit));
