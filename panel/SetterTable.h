@@ -26,6 +26,10 @@ struct SetterBinding
     int CTrelmoDlg::*retry; // a compared echo's mismatch counter; nullptr for an echo that is shown
     res::Str failure;       // the box of every third mismatch
     bool payloadBox;        // every mismatch also shows the received payload in a box
+    // The caption that names an edit for assistive technology, and a translated part after it;
+    // 0 for a check box, which has a caption of its own.
+    int nameLabel = 0;
+    res::Str nameExtra = res::Str::Count;
 };
 
 // Every binding, in the order of the panel's controls.
