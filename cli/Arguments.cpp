@@ -121,8 +121,8 @@ Outcome checkCommand(Invocation& inv, const std::vector<std::string>& words, boo
 std::string settingNames()
 {
     std::string names;
-    for (const protocol::SetterRow* row : protocol::namedSetters())
-        names += (names.empty() ? "" : ", ") + std::string(row->name);
+    for (const protocol::SetterRow& row : protocol::namedSetters())
+        names += (names.empty() ? "" : ", ") + std::string(row.name);
     return names;
 }
 

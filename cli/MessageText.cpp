@@ -1,5 +1,7 @@
 #include "cli/MessageText.h"
 
+#include "protocol/Frames.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -33,7 +35,7 @@ std::string quoted(std::string_view text)
 
 std::string shownFrame(std::string_view frame)
 {
-    constexpr std::string_view kWrite = "$66;";
+    constexpr std::string_view kWrite = protocol::kPrefixSysParamWrite;
     if (!frame.starts_with(kWrite))
         return escapeControls(frame);
     const std::size_t tokenEnd = std::min(frame.find_first_of(",*", kWrite.size()), frame.size());

@@ -6,6 +6,7 @@
 #include "cli/SetCommand.h"
 #include "cli/StatusCommands.h"
 #include "cli/WatchPublishing.h"
+#include "protocol/Catalogue.h"
 
 namespace cli {
 namespace {
@@ -30,7 +31,9 @@ Outcome runParamsLoad(const Invocation& inv, std::ostream& out)
     protocol::SysParamValues values{};
     if (Outcome outcome = readParamsFile(inv.operands[0], values); !outcome.ok())
         return outcome;
-    if (Outcome outcome = requireAccess(protocol::AccessLevel::Service, "params load"); !outcome.ok())
+    if (Outcome outcome =
+            requireAccess(protocol::rowOf(protocol::Code::WriteSysParams).access, "params load");
+        !outcome.ok())
         return outcome;
     LaserLink link(inv.timeoutMs);
     if (Outcome outcome = link.open(inv.port); !outcome.ok())

@@ -17,32 +17,10 @@ namespace {
 
 using protocol::AccessLevel;
 
-// Settings the panel keeps behind its access code: the service area and the calibration set.
-struct GuardedSetting
-{
-    const protocol::SetterRow* row;
-    AccessLevel level;
-};
-
-constexpr GuardedSetting kGuarded[] = {
-    {&protocol::kSetterSerialNumber, AccessLevel::Service},
-    {&protocol::kSetterFanL, AccessLevel::Service},
-    {&protocol::kSetterFanH, AccessLevel::Service},
-    {&protocol::kSetterSlope, AccessLevel::Calibration},
-    {&protocol::kSetterIntercept, AccessLevel::Calibration},
-};
-
 // The characters the echo's cut can hold: a longer value could never be confirmed.
 std::size_t cutWidth(int code)
 {
-    switch (protocol::replyRow(code).cut) {
-    case protocol::ReplyCut::Long:
-        return 12;
-    case protocol::ReplyCut::Four:
-        return 4;
-    default:
-        return 3;
-    }
+    return protocol::cutWidth(protocol::replyRow(code).cut);
 }
 
 bool isPrintable(std::string_view text)
@@ -201,10 +179,7 @@ Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRe
 
 AccessLevel accessNeeded(const protocol::SetterRow& row)
 {
-    for (const GuardedSetting& guarded : kGuarded)
-        if (guarded.row == &row)
-            return guarded.level;
-    return AccessLevel::None;
+    return row.access;
 }
 
 Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::ostream& out)

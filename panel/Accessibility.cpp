@@ -1,7 +1,11 @@
 // Accessible names of the controls that show no caption of their own (edits, lamps, value
-// fields), composed from the captions beside them so that they follow the language switch.
+// fields), composed from the captions beside them so that they follow the language switch. The
+// edits of bound settings and the alarms' lamps and counters are named from their rows
+// (SetterTable.h, AlarmRows.h).
 // Lamps describe their state through the description the window layer keeps with each icon.
+#include "panel/AlarmRows.h"
 #include "panel/CTrelmoDlg.h"
+#include "panel/SetterTable.h"
 #include "res/resource.h"
 
 #include <QStringList>
@@ -23,28 +27,19 @@ constexpr AccessibleNameRow kNames[] = {
     {IDC_PORT, 0, 0, nullptr, Str::A11yPort},
     {IDC_LINK_LAMP, 0, 0, nullptr, Str::A11yLinkLamp},
     {IDC_LANGUAGE, 0, 0, nullptr, Str::A11yLanguageButton},
-    {IDC_POWER, IDC_POWER_LABEL},
-    {IDC_PRR, IDC_PRR_LABEL},
-    {IDC_PULSE_WIDTH, IDC_PULSE_WIDTH_LABEL},
     {IDC_LASER_ON_LAMP, 0, 0, nullptr, Str::A11yLaserOnLamp},
     {IDC_LASER_OFF_LAMP, 0, 0, nullptr, Str::A11yLaserOffLamp},
     {IDC_OPERATE_PROMPT, IDC_FRAME_OPERATE_PROMPT},
     {IDC_FEEDBACK_PROMPT, IDC_FRAME_FEEDBACK_PROMPT},
-    {IDC_DEF_SIMMER, IDC_DEF_SIMMER_LABEL},
     {IDC_SIMMER_MAX, IDC_DEF_SIMMER_LABEL, 0, nullptr, Str::A11ySimmerMax},
-    {IDC_DEF_PULSE, IDC_DEF_PULSE_LABEL},
-    {IDC_DEF_PRR, IDC_DEF_PRR_LABEL},
-    {IDC_SN, IDC_SN_LABEL},
     {IDC_ACCESS_CODE, IDC_ACCESS_CODE_LABEL},
     {IDC_PRE_SIMMER, IDC_PRE_SIMMER_LABEL},
     {IDC_PRE_MARK, IDC_PRE_MARK_LABEL},
     {IDC_BOARD_TEMP_H, IDC_BOARD_TEMP_H_LABEL},
     {IDC_LASER_BIAS, IDC_LASER_BIAS_LABEL},
-    {IDC_FAN_L, IDC_FAN_L_LABEL},
     {IDC_POW_MARK, IDC_POW_MARK_LABEL},
     {IDC_POW_SIM_H, IDC_POW_SIM_H_LABEL},
     {IDC_PUMP_TEMP_H, IDC_PUMP_TEMP_H_LABEL},
-    {IDC_FAN_H, IDC_FAN_H_LABEL},
     {IDC_CUTOFF_14, IDC_FRAME_CUTOFF, IDC_CUTOFF_LABEL_1NS},
     {IDC_CUTOFF_0, IDC_FRAME_CUTOFF, IDC_CUTOFF_LABEL_2NS},
     {IDC_CUTOFF_15, IDC_FRAME_CUTOFF, IDC_CUTOFF_LABEL_4NS},
@@ -65,20 +60,6 @@ constexpr AccessibleNameRow kNames[] = {
     {IDC_CUTOFF_17, IDC_FRAME_CUTOFF, IDC_CUTOFF_LABEL_500},
     {IDC_CUTOFF_18, IDC_FRAME_CUTOFF, IDC_CUTOFF_LABEL_C},
     {IDC_CUTOFF_19, IDC_FRAME_CUTOFF, IDC_CUTOFF_LABEL_D},
-    {IDC_SLOPE, IDC_FRAME_FORMULA, 0, nullptr, Str::A11ySlope},
-    {IDC_INTERCEPT, IDC_FRAME_FORMULA, 0, nullptr, Str::A11yIntercept},
-    {IDC_ALARM_LAMP_0, IDC_ALARM_LABEL_0, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_1, IDC_ALARM_LABEL_1, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_2, IDC_ALARM_LABEL_2, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_3, IDC_ALARM_LABEL_3, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_4, IDC_ALARM_LABEL_4, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_LAMP_5, IDC_ALARM_LABEL_5, 0, nullptr, Str::A11yLamp},
-    {IDC_ALARM_COUNT_0, IDC_ALARM_LABEL_0, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_1, IDC_ALARM_LABEL_1, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_2, IDC_ALARM_LABEL_2, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_3, IDC_ALARM_LABEL_3, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_4, IDC_ALARM_LABEL_4, 0, nullptr, Str::A11yCount},
-    {IDC_ALARM_COUNT_5, IDC_ALARM_LABEL_5, 0, nullptr, Str::A11yCount},
     {IDC_DB25_D7, 0, 0, "DB25-D7", Str::A11yLamp},
     {IDC_DB25_D6, 0, 0, "DB25-D6", Str::A11yLamp},
     {IDC_DB25_D5, 0, 0, "DB25-D5", Str::A11yLamp},
@@ -121,7 +102,7 @@ QString namePart(QString caption)
 
 void CTrelmoDlg::RefreshAccessibleNames()
 {
-    for (const AccessibleNameRow& row : kNames) {
+    const auto nameOf = [this](const AccessibleNameRow& row) {
         QStringList parts;
         for (int label : {row.label, row.secondLabel}) {
             if (label != 0)
@@ -132,7 +113,21 @@ void CTrelmoDlg::RefreshAccessibleNames()
         if (row.extra != Str::Count)
             parts << Text(row.extra);
         parts.removeAll(QString());
-        setItemAccessibleName(row.id, parts.join(u' '));
+        return parts.join(u' ');
+    };
+    for (const AccessibleNameRow& row : kNames)
+        setItemAccessibleName(row.id, nameOf(row));
+    // The edits of bound settings are named by their rows (SetterTable.h).
+    for (const commands::SetterBinding& binding : commands::setterBindings()) {
+        if (binding.nameLabel != 0)
+            setItemAccessibleName(binding.controlId, nameOf({binding.controlId, binding.nameLabel, 0, nullptr,
+                                                             binding.nameExtra}));
+    }
+    // Each alarm's lamp and counter are named by its caption.
+    for (const AlarmRow& alarm : kAlarmRows) {
+        setItemAccessibleName(alarm.lampId, nameOf({alarm.lampId, alarm.labelId, 0, nullptr, Str::A11yLamp}));
+        setItemAccessibleName(alarm.countId,
+                              nameOf({alarm.countId, alarm.labelId, 0, nullptr, Str::A11yCount}));
     }
     for (const ValueUnitRow& row : kUnits)
         setItemValueUnit(row.id, QString::fromUtf8(row.unit));

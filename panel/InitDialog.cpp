@@ -2,8 +2,12 @@
 // look (everything that needs a connection disabled).
 #include "config/RememberedChoices.h"
 #include "panel/CTrelmoDlg.h"
+#include "panel/SetterTable.h"
+#include "protocol/Catalogue.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+
+#include <string>
 
 namespace {
 
@@ -13,20 +17,25 @@ struct EditLimit
     int maxChars;
 };
 
-// In the order they are set; the edits of cut-off entries 16 to 19 and the laser bias keep the
-// edit control's default limit. The fan values take three characters like the other three-digit
-// set-points: the laser echoes three, so a fourth could never be confirmed.
+// The edits of cut-off entries 16 to 19 and the laser bias keep the edit control's default limit.
+// The edits of bound settings are not listed: they take as many characters as their catalogue
+// row allows (settingLimit).
 constexpr EditLimit kEditLimits[] = {
-    {IDC_DEF_PRR, 4},    {IDC_DEF_SIMMER, 3},  {IDC_DEF_PULSE, 3},    {IDC_POWER, 3},
-    {IDC_PRR, 4},        {IDC_PULSE_WIDTH, 3}, {IDC_SN, 12},          {IDC_ACCESS_CODE, 11},
-    {IDC_PRE_SIMMER, 3}, {IDC_PRE_MARK, 3},    {IDC_BOARD_TEMP_H, 2}, {IDC_POW_MARK, 3},
-    {IDC_POW_SIM_H, 3},  {IDC_PUMP_TEMP_H, 2}, {IDC_CUTOFF_15, 3},    {IDC_CUTOFF_14, 3},
-    {IDC_CUTOFF_13, 3},  {IDC_CUTOFF_12, 3},   {IDC_CUTOFF_11, 3},    {IDC_CUTOFF_10, 3},
-    {IDC_CUTOFF_9, 3},   {IDC_CUTOFF_8, 3},    {IDC_CUTOFF_7, 3},     {IDC_CUTOFF_6, 3},
-    {IDC_CUTOFF_5, 3},   {IDC_CUTOFF_4, 3},    {IDC_CUTOFF_3, 3},     {IDC_CUTOFF_2, 3},
-    {IDC_CUTOFF_1, 3},   {IDC_CUTOFF_0, 3},    {IDC_SLOPE, 3},        {IDC_INTERCEPT, 3},
-    {IDC_FAN_L, 3},      {IDC_FAN_H, 3},
+    {IDC_ACCESS_CODE, 11}, {IDC_PRE_SIMMER, 3}, {IDC_PRE_MARK, 3},    {IDC_BOARD_TEMP_H, 2},
+    {IDC_POW_MARK, 3},     {IDC_POW_SIM_H, 3},  {IDC_PUMP_TEMP_H, 2}, {IDC_CUTOFF_15, 3},
+    {IDC_CUTOFF_14, 3},    {IDC_CUTOFF_13, 3},  {IDC_CUTOFF_12, 3},   {IDC_CUTOFF_11, 3},
+    {IDC_CUTOFF_10, 3},    {IDC_CUTOFF_9, 3},   {IDC_CUTOFF_8, 3},    {IDC_CUTOFF_7, 3},
+    {IDC_CUTOFF_6, 3},     {IDC_CUTOFF_5, 3},   {IDC_CUTOFF_4, 3},    {IDC_CUTOFF_3, 3},
+    {IDC_CUTOFF_2, 3},     {IDC_CUTOFF_1, 3},   {IDC_CUTOFF_0, 3},
 };
+
+// The characters a text setting's edit takes: the digits of the largest value of its range, or
+// without a range as many as its echo's cut holds (a longer value could never be confirmed).
+int settingLimit(const protocol::CodeRow& row)
+{
+    const std::size_t width = row.range ? std::to_string(row.range->max).size() : protocol::cutWidth(row.cut);
+    return static_cast<int>(width);
+}
 
 } // namespace
 
@@ -91,6 +100,11 @@ bool CTrelmoDlg::OnInitDialog()
     // 11. Edit length limits.
     for (const EditLimit& limit : kEditLimits)
         limitText(limit.id, limit.maxChars);
+    for (const commands::SetterBinding& binding : commands::setterBindings()) {
+        const protocol::CodeRow& row = protocol::rowOf(binding.code);
+        if (row.frame == protocol::FrameKind::Text)
+            limitText(binding.controlId, settingLimit(row));
+    }
 
     // 12. Offline look.
     DisableAllControls();

@@ -1,6 +1,7 @@
 // The language switch: button 1010 rewrites 48 captions in a fixed order and shows the picture
 // of the language it switches to next.
 #include "config/RememberedChoices.h"
+#include "panel/AlarmRows.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/CaptionTable.h"
 #include "res/resource.h"
@@ -39,11 +40,6 @@ constexpr CaptionRow kCaptions[] = {
     {IDC_LIVE_POWER_LABEL, Str::LivePowerLabel},
     {IDC_LIVE_BOARD_TEMP_LABEL, Str::LiveBoardTempLabel},
     {IDC_LIVE_PUMP_TEMP_LABEL, Str::LivePumpTempLabel},
-    {IDC_ALARM_LABEL_0, Str::AlarmPumpTemp},
-    {IDC_ALARM_LABEL_1, Str::AlarmBoardTemp},
-    {IDC_ALARM_LABEL_2, Str::AlarmPreLow},
-    {IDC_ALARM_LABEL_3, Str::AlarmSeedTec},
-    {IDC_ALARM_LABEL_4, Str::AlarmNoPulse},
     {IDC_UPDATE_PARAMS, Str::UpdateParams},
     {IDC_SELECT_ALL, Str::SelectAll},
     {IDC_GUI_POWER, Str::GuiPower},
@@ -59,9 +55,8 @@ constexpr CaptionRow kCaptions[] = {
     {IDC_FRAME_CONTROL_MODE, Str::ControlModeFrame},
     {IDC_FRAME_FEEDBACK_PROMPT, Str::FeedbackFrame},
     {IDC_FRAME_OPERATE_PROMPT, Str::OperateFrame},
-    {IDC_ALARM_LABEL_5, Str::AlarmVoltage},
 };
-static_assert(std::size(kCaptions) == 48);
+static_assert(std::size(kCaptions) == 42); // and the alarms' captions, kAlarmRows
 
 } // namespace
 
@@ -84,6 +79,8 @@ void CTrelmoDlg::ShowLanguage(int english)
     m_btnLanguage.setIcon(m_bEnglish ? m_hIconChinese : m_hIconEnglish);
     for (const panel::CaptionRow& row : panel::captionTable())
         setItemText(row.id, Text(row.text));
+    for (std::size_t i = 0; i < kAlarmRows.size(); ++i)
+        setItemText(kAlarmRows[i].labelId, Text(res::kAlarmNames[i]));
     RefreshAccessibleNames();
     refreshSystemCommandTexts();
     ShowPortMarks();

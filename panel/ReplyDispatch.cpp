@@ -4,6 +4,7 @@
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
 #include "panel/ReceiverState.h"
+#include "panel/SetterTable.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
 #include "protocol/LinkTimers.h"
@@ -68,7 +69,8 @@ void showCheck(CTrelmoDlg& d, fw::Button& box, int id, bool on)
     commands::noteLaserCheck(d, id);
 }
 
-// What each reply action does on the panel. Members filled here reach their controls at the
+// What each reply action does on the panel, besides the confirmations of the settings bound in
+// SetterTable, which runConsumer routes to their rows. Members filled here reach their controls at the
 // end of the read-out, when the panel is refreshed from its members.
 const ConsumerRow kConsumers[] = {
     {A::SerialNumber, [](CTrelmoDlg& d, const Reply& r) { d.m_strSN = fromWire(r.text); }},
@@ -98,18 +100,10 @@ const ConsumerRow kConsumers[] = {
     {A::ExtPrrCheck, [](CTrelmoDlg& d, const Reply& r) { showCheck(d, d.m_chkExtPrr, IDC_EXT_PRR, r.flag); }},
     {A::ControlMode, [](CTrelmoDlg& d, const Reply& r) { d.ShowControlMode(r.number); }},
     {A::PowerEcho, [](CTrelmoDlg& d, const Reply& r) { showFeedback(d, fromWire(r.text)); }},
-    {A::ConfirmPrr, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPrr(r.text); }},
-    {A::ConfirmPulseWidth, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPulseWidth(r.text); }},
     {A::ConfirmLaserSwitch, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmLaserSwitch(r.text); }},
     {A::ConfirmControlMode, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmControlMode(r.text); }},
-    {A::ConfirmExtPrr, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmExtPrr(r.text); }},
-    {A::ConfirmDefPrr, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmDefPrr(r.text); }},
-    {A::ConfirmDefPulse, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmDefPulse(r.text); }},
-    {A::ConfirmDefSimmer, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmDefSimmer(r.text); }},
     {A::BoardTempText,
      [](CTrelmoDlg& d, const Reply& r) { d.setItemText(IDC_LIVE_BOARD_TEMP, fromWire(r.text)); }},
-    {A::ConfirmSlope, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmSlope(r.text); }},
-    {A::ConfirmIntercept, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmIntercept(r.text); }},
     {A::Slope, [](CTrelmoDlg& d, const Reply& r) { d.m_nSlope = static_cast<unsigned>(r.number); }},
     {A::Intercept, [](CTrelmoDlg& d, const Reply& r) { d.m_nIntercept = static_cast<unsigned>(r.number); }},
     {A::AlarmsCleared,
@@ -123,12 +117,8 @@ const ConsumerRow kConsumers[] = {
      }},
     {A::FanL, [](CTrelmoDlg& d, const Reply& r) { d.m_nFanL = static_cast<unsigned>(r.number); }},
     {A::FanH, [](CTrelmoDlg& d, const Reply& r) { d.m_nFanH = static_cast<unsigned>(r.number); }},
-    {A::ConfirmFanL, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmFanL(r.text); }},
-    {A::ConfirmFanH, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmFanH(r.text); }},
     {A::Pin9Check, [](CTrelmoDlg& d, const Reply& r) { showCheck(d, d.m_chkPin9, IDC_PIN9, r.flag); }},
     {A::Pin23Check, [](CTrelmoDlg& d, const Reply& r) { showCheck(d, d.m_chkPin23, IDC_PIN23, r.flag); }},
-    {A::ConfirmPin9, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPin9(r.text); }},
-    {A::ConfirmPin23, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmPin23(r.text); }},
     {A::SerialNumberEcho, [](CTrelmoDlg& d, const Reply& r) { showFeedback(d, fromWire(r.text)); }},
     {A::ConfirmSysParams, [](CTrelmoDlg& d, const Reply& r) { d.ConfirmSysParams(r.text); }},
     {A::SysParamBlock, [](CTrelmoDlg& d, const Reply& r) { d.ParseSysParamBlock(r.text); }},
@@ -136,6 +126,11 @@ const ConsumerRow kConsumers[] = {
 
 void runConsumer(CTrelmoDlg& dlg, const protocol::ReplyRow& row, std::string_view text)
 {
+    // The echo of a setting bound on the panel goes to its row (SetterTable).
+    if (const commands::SetterBinding* binding = commands::confirmedBy(row.code)) {
+        commands::runConfirmation(dlg, *binding, text);
+        return;
+    }
     const Reply reply{text, protocol::toNumber(text), protocol::toFlag(text)};
     for (const ConsumerRow& consumer : kConsumers) {
         if (consumer.action == row.action) {
@@ -166,7 +161,11 @@ bool isHandlingByte()
 
 bool consumes(protocol::ReplyAction action)
 {
-    return std::ranges::any_of(kConsumers, [action](const ConsumerRow& row) { return row.action == action; });
+    return std::ranges::any_of(kConsumers,
+                               [action](const ConsumerRow& row) { return row.action == action; }) ||
+           std::ranges::any_of(commands::setterBindings(), [action](const commands::SetterBinding& binding) {
+               return binding.retry && protocol::rowOf(binding.code).action == action;
+           });
 }
 
 } // namespace receiver

@@ -3,7 +3,9 @@
 #include "config/AccessCodes.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
+#include "panel/SetterTable.h"
 #include "panel/SysParamMembers.h"
+#include "protocol/Catalogue.h"
 #include "protocol/Conversions.h"
 #include "protocol/EchoCheck.h"
 #include "protocol/SysParamBlock.h"
@@ -25,9 +27,9 @@ constexpr int kServiceSet[] = {
     // range labels
     IDC_PRE_SIMMER_RANGE, IDC_PRE_MARK_RANGE, IDC_BOARD_TEMP_H_RANGE, IDC_LASER_BIAS_RANGE,
     IDC_POW_MARK_RANGE, IDC_POW_SIM_H_RANGE, IDC_PUMP_TEMP_H_RANGE, IDC_FAN_H_RANGE, IDC_FAN_L_RANGE,
-    // parameter boxes
-    IDC_SN, IDC_PRE_SIMMER, IDC_PRE_MARK, IDC_POW_MARK, IDC_POW_SIM_H, IDC_BOARD_TEMP_H, IDC_PUMP_TEMP_H,
-    IDC_LASER_BIAS, IDC_FAN_H, IDC_FAN_L,
+    // parameter boxes (those that send a setting of their own open by its row)
+    IDC_PRE_SIMMER, IDC_PRE_MARK, IDC_POW_MARK, IDC_POW_SIM_H, IDC_BOARD_TEMP_H, IDC_PUMP_TEMP_H,
+    IDC_LASER_BIAS,
     // cut-off table
     IDC_FRAME_CUTOFF, IDC_CUTOFF_0, IDC_CUTOFF_1, IDC_CUTOFF_2, IDC_CUTOFF_3, IDC_CUTOFF_4, IDC_CUTOFF_5,
     IDC_CUTOFF_6, IDC_CUTOFF_7, IDC_CUTOFF_8, IDC_CUTOFF_9, IDC_CUTOFF_10, IDC_CUTOFF_11, IDC_CUTOFF_12,
@@ -36,15 +38,26 @@ constexpr int kServiceSet[] = {
     IDC_CUTOFF_LABEL_9NS, IDC_CUTOFF_LABEL_13NS, IDC_CUTOFF_LABEL_20NS, IDC_CUTOFF_LABEL_30NS,
     IDC_CUTOFF_LABEL_45NS, IDC_CUTOFF_LABEL_55NS, IDC_CUTOFF_LABEL_60NS, IDC_CUTOFF_LABEL_80NS,
     IDC_CUTOFF_LABEL_100NS, IDC_CUTOFF_LABEL_150NS, IDC_CUTOFF_LABEL_200NS, IDC_CUTOFF_LABEL_250NS,
-    IDC_CUTOFF_LABEL_350, IDC_CUTOFF_LABEL_500,
-    // action
-    IDC_UPDATE_PARAMS};
-static_assert(std::size(kServiceSet) == 73);
+    IDC_CUTOFF_LABEL_350, IDC_CUTOFF_LABEL_500};
+static_assert(std::size(kServiceSet) == 69);
 
-// Opened by either code: the power-monitor formula and the clearing of the alarm counters.
+// Opened by either code: the power-monitor formula's labels.
 constexpr int kCalibrationSet[] = {IDC_FRAME_FORMULA, IDC_FORMULA_Y, IDC_FORMULA_EQUALS, IDC_FORMULA_X,
-                                   IDC_FORMULA_PLUS,  IDC_SLOPE,     IDC_INTERCEPT,      IDC_CLEAR_ALARMS};
-static_assert(std::size(kCalibrationSet) == 8);
+                                   IDC_FORMULA_PLUS};
+static_assert(std::size(kCalibrationSet) == 5);
+
+// The commands of the service area that the catalogue keeps behind an access level; the bound
+// settings (SetterTable) that it keeps there are found by their rows.
+struct GuardedControl
+{
+    int id;
+    protocol::Code code;
+};
+
+constexpr GuardedControl kGuardedCommands[] = {
+    {IDC_UPDATE_PARAMS, protocol::Code::WriteSysParams},
+    {IDC_CLEAR_ALARMS, protocol::Code::ClearAlarms},
+};
 
 void enableAll(CTrelmoDlg& dlg, std::span<const int> ids, bool enabled)
 {
@@ -61,6 +74,14 @@ void CTrelmoDlg::OnEnChangeAccessCode()
     const AccessLevel level = AccessCodes::fromSettings().levelOf(m_strAccessCode.toStdString());
     enableAll(*this, kServiceSet, level == AccessLevel::Service);
     enableAll(*this, kCalibrationSet, level != AccessLevel::None);
+    // Each control that sends a guarded code opens with the level its code needs.
+    for (const GuardedControl& control : kGuardedCommands)
+        enableItem(control.id, protocol::opens(level, protocol::rowOf(control.code).access));
+    for (const SetterBinding& binding : setterBindings()) {
+        const AccessLevel needed = protocol::rowOf(binding.code).access;
+        if (needed != AccessLevel::None)
+            enableItem(binding.controlId, protocol::opens(level, needed));
+    }
 }
 
 void CTrelmoDlg::OnBnClickedUpdateParams()

@@ -1,6 +1,7 @@
 // Parameter setters: each change goes to the laser at once as one frame and is confirmed by its
-// echo. The setters and confirmations are rows of SetterTable; the guide light and the clearing
-// of the alarm counters have frames of their own.
+// echo. The handlers are thin entries into the binding rows of SetterTable (one router sends a
+// row's setting and takes its echo); the guide light and the clearing of the alarm counters
+// have frames of their own.
 #include "panel/CTrelmoDlg.h"
 #include "panel/CommandScheme.h"
 #include "panel/SetterTable.h"
@@ -8,75 +9,76 @@
 #include "res/resource.h"
 
 using namespace commands;
+using protocol::Code;
 
 void CTrelmoDlg::OnChangePower()
 {
-    runValueSetter(*this, kSetPower);
+    runSetter(*this, Code::SetPower);
 }
 
 void CTrelmoDlg::OnChangePrr()
 {
-    runValueSetter(*this, kSetPrr);
+    runSetter(*this, Code::SetPrr);
 }
 
 void CTrelmoDlg::OnChangePulseWidth()
 {
-    runValueSetter(*this, kSetPulseWidth);
+    runSetter(*this, Code::SetPulseWidth);
 }
 
 void CTrelmoDlg::OnChangeSn()
 {
-    runValueSetter(*this, kSetSn);
+    runSetter(*this, Code::SetSerialNumber);
 }
 
 void CTrelmoDlg::OnChangeDefSimmer()
 {
-    runValueSetter(*this, kSetDefSimmer);
+    runSetter(*this, Code::SetDefSimmer);
 }
 
 void CTrelmoDlg::OnChangeDefPulse()
 {
-    runValueSetter(*this, kSetDefPulse);
+    runSetter(*this, Code::SetDefPulse);
 }
 
 void CTrelmoDlg::OnChangeDefPrr()
 {
-    runValueSetter(*this, kSetDefPrr);
+    runSetter(*this, Code::SetDefPrr);
 }
 
 void CTrelmoDlg::OnChangeSlope()
 {
-    runValueSetter(*this, kSetSlope);
+    runSetter(*this, Code::SetSlope);
 }
 
 void CTrelmoDlg::OnChangeIntercept()
 {
-    runValueSetter(*this, kSetIntercept);
+    runSetter(*this, Code::SetIntercept);
 }
 
 void CTrelmoDlg::OnChangeFanL()
 {
-    runValueSetter(*this, kSetFanL);
+    runSetter(*this, Code::SetFanL);
 }
 
 void CTrelmoDlg::OnChangeFanH()
 {
-    runValueSetter(*this, kSetFanH);
+    runSetter(*this, Code::SetFanH);
 }
 
 void CTrelmoDlg::OnClickExtPrr()
 {
-    runSwitchSetter(*this, kSetExtPrr);
+    runSetter(*this, Code::SetExtPrr);
 }
 
 void CTrelmoDlg::OnClickPin9()
 {
-    runSwitchSetter(*this, kSetPin9);
+    runSetter(*this, Code::SetPin9);
 }
 
 void CTrelmoDlg::OnClickPin23()
 {
-    runSwitchSetter(*this, kSetPin23);
+    runSetter(*this, Code::SetPin23);
 }
 
 void CTrelmoDlg::OnClickGuide()
@@ -100,62 +102,64 @@ void CTrelmoDlg::OnClickClearAlarms()
     sendCommand(*this, protocol::kCmdClearAlarms);
 }
 
+// The replies reach the rows through the router of ReplyDispatch; these entries take the same
+// way for a caller that names the confirmation.
 void CTrelmoDlg::ConfirmPrr(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmPrr, payload);
+    runConfirmation(*this, Code::SetPrr, payload);
 }
 
 void CTrelmoDlg::ConfirmPulseWidth(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmPulseWidth, payload);
+    runConfirmation(*this, Code::SetPulseWidth, payload);
 }
 
 void CTrelmoDlg::ConfirmExtPrr(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmExtPrr, payload);
+    runConfirmation(*this, Code::SetExtPrr, payload);
 }
 
 void CTrelmoDlg::ConfirmDefPrr(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmDefPrr, payload);
+    runConfirmation(*this, Code::SetDefPrr, payload);
 }
 
 void CTrelmoDlg::ConfirmDefPulse(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmDefPulse, payload);
+    runConfirmation(*this, Code::SetDefPulse, payload);
 }
 
 void CTrelmoDlg::ConfirmDefSimmer(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmDefSimmer, payload);
+    runConfirmation(*this, Code::SetDefSimmer, payload);
 }
 
 void CTrelmoDlg::ConfirmSlope(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmSlope, payload);
+    runConfirmation(*this, Code::SetSlope, payload);
 }
 
 void CTrelmoDlg::ConfirmIntercept(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmIntercept, payload);
+    runConfirmation(*this, Code::SetIntercept, payload);
 }
 
 void CTrelmoDlg::ConfirmFanL(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmFanL, payload);
+    runConfirmation(*this, Code::SetFanL, payload);
 }
 
 void CTrelmoDlg::ConfirmFanH(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmFanH, payload);
+    runConfirmation(*this, Code::SetFanH, payload);
 }
 
 void CTrelmoDlg::ConfirmPin9(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmPin9, payload);
+    runConfirmation(*this, Code::SetPin9, payload);
 }
 
 void CTrelmoDlg::ConfirmPin23(std::string_view payload)
 {
-    runConfirmation(*this, kConfirmPin23, payload);
+    runConfirmation(*this, Code::SetPin23, payload);
 }

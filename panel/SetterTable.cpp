@@ -5,153 +5,271 @@
 #include "protocol/Conversions.h"
 #include "protocol/EchoCheck.h"
 #include "protocol/Frames.h"
-#include "protocol/Setters.h"
 #include "res/resource.h"
+
+#include <algorithm>
+#include <array>
 
 namespace commands {
 
+namespace {
+
 using S = res::Str;
+using D = CTrelmoDlg;
+using protocol::Code;
 using protocol::countMismatch;
 using protocol::EchoCase;
 using protocol::EchoVerdict;
+using protocol::FrameKind;
 using protocol::judgeEcho;
 using protocol::MismatchStep;
 
-const ValueSetter kSetPower{IDC_POWER, protocol::kSetterPower.prefix, S::SetPowerLabel, "%....", true};
-const ValueSetter kSetPrr{IDC_PRR, protocol::kSetterPrr.prefix, S::SetPrrLabel, "khz....", true};
-const ValueSetter kSetPulseWidth{IDC_PULSE_WIDTH, protocol::kSetterPulseWidth.prefix, S::SetPulseWidthLabel,
-                                 "ns....", true};
-const ValueSetter kSetDefSimmer{IDC_DEF_SIMMER, protocol::kSetterDefSimmer.prefix, S::SetDefSimmerLabel,
-                                "....", true};
-const ValueSetter kSetDefPulse{IDC_DEF_PULSE, protocol::kSetterDefPulse.prefix, S::SetDefPulseLabel, "ns....",
-                               true};
-const ValueSetter kSetDefPrr{IDC_DEF_PRR, protocol::kSetterDefPrr.prefix, S::SetDefPrrLabel, "khz....", true};
-const ValueSetter kSetSlope{IDC_SLOPE, protocol::kSetterSlope.prefix, S::SetSlopeLabel, ".......", true};
-const ValueSetter kSetIntercept{IDC_INTERCEPT, protocol::kSetterIntercept.prefix, S::SetInterceptLabel,
-                                ".......", true};
-const ValueSetter kSetFanL{IDC_FAN_L, protocol::kSetterFanL.prefix, S::SetFanLLabel, ".......", true};
-const ValueSetter kSetFanH{IDC_FAN_H, protocol::kSetterFanH.prefix, S::SetFanHLabel, ".......", true};
-const ValueSetter kSetSn{IDC_SN, protocol::kSetterSerialNumber.prefix, S::SetSnLabel, "", false};
+// code, control, prompt (text: its label; flag: when switched on), prompt when switched off,
+// suffix, waiting prompt, mismatch counter, failure text, payload box, name label and name part.
+constexpr SetterBinding kBindings[] = {
+    {Code::SetPower, IDC_POWER, S::SetPowerLabel, {}, "%....", true, nullptr, {}, false, IDC_POWER_LABEL},
+    {Code::SetPrr,
+     IDC_PRR,
+     S::SetPrrLabel,
+     {},
+     "khz....",
+     true,
+     &D::m_nRetryPrr,
+     S::PrrFailing,
+     true,
+     IDC_PRR_LABEL},
+    {Code::SetPulseWidth,
+     IDC_PULSE_WIDTH,
+     S::SetPulseWidthLabel,
+     {},
+     "ns....",
+     true,
+     &D::m_nRetryPulseWidth,
+     S::PulseWidthFailing,
+     false,
+     IDC_PULSE_WIDTH_LABEL},
+    {Code::SetDefSimmer,
+     IDC_DEF_SIMMER,
+     S::SetDefSimmerLabel,
+     {},
+     "....",
+     true,
+     &D::m_nRetryDefSimmer,
+     S::DefSimmerFailing,
+     false,
+     IDC_DEF_SIMMER_LABEL},
+    {Code::SetDefPulse,
+     IDC_DEF_PULSE,
+     S::SetDefPulseLabel,
+     {},
+     "ns....",
+     true,
+     &D::m_nRetryDefPulse,
+     S::DefPulseFailing,
+     false,
+     IDC_DEF_PULSE_LABEL},
+    {Code::SetDefPrr,
+     IDC_DEF_PRR,
+     S::SetDefPrrLabel,
+     {},
+     "khz....",
+     true,
+     &D::m_nRetryDefPrr,
+     S::DefPrrFailing,
+     false,
+     IDC_DEF_PRR_LABEL},
+    {Code::SetSlope,
+     IDC_SLOPE,
+     S::SetSlopeLabel,
+     {},
+     ".......",
+     true,
+     &D::m_nRetrySlope,
+     S::SlopeFailing,
+     false,
+     IDC_FRAME_FORMULA,
+     S::A11ySlope},
+    {Code::SetIntercept,
+     IDC_INTERCEPT,
+     S::SetInterceptLabel,
+     {},
+     ".......",
+     true,
+     &D::m_nRetryIntercept,
+     S::InterceptFailing,
+     false,
+     IDC_FRAME_FORMULA,
+     S::A11yIntercept},
+    {Code::SetFanL,
+     IDC_FAN_L,
+     S::SetFanLLabel,
+     {},
+     ".......",
+     true,
+     &D::m_nRetryFanL,
+     S::FanLFailing,
+     false,
+     IDC_FAN_L_LABEL},
+    {Code::SetFanH,
+     IDC_FAN_H,
+     S::SetFanHLabel,
+     {},
+     ".......",
+     true,
+     &D::m_nRetryFanH,
+     S::FanHFailing,
+     false,
+     IDC_FAN_H_LABEL},
+    {Code::SetSerialNumber, IDC_SN, S::SetSnLabel, {}, "", false, nullptr, {}, false, IDC_SN_LABEL},
+    {Code::SetExtPrr, IDC_EXT_PRR, S::ExtPrrOnPrompt, S::ExtPrrOffPrompt, "", true, &D::m_nRetryExtPrr,
+     S::ExtPrrFailing, false},
+    {Code::SetPin9, IDC_PIN9, S::Pin9OnPrompt, S::Pin9OffPrompt, "", true, &D::m_nRetryPin9, S::Pin9Failing,
+     false},
+    {Code::SetPin23, IDC_PIN23, S::Pin23OnPrompt, S::Pin23OffPrompt, "", true, &D::m_nRetryPin23,
+     S::Pin23Failing, false},
+};
 
-const SwitchSetter kSetExtPrr{IDC_EXT_PRR, protocol::kSetterExtPrr.onFrame, protocol::kSetterExtPrr.offFrame,
-                              S::ExtPrrOnPrompt, S::ExtPrrOffPrompt};
-const SwitchSetter kSetPin9{IDC_PIN9, protocol::kSetterPin9.onFrame, protocol::kSetterPin9.offFrame,
-                            S::Pin9OnPrompt, S::Pin9OffPrompt};
-const SwitchSetter kSetPin23{IDC_PIN23, protocol::kSetterPin23.onFrame, protocol::kSetterPin23.offFrame,
-                             S::Pin23OnPrompt, S::Pin23OffPrompt};
+// A compared echo needs a counter, a shown one has none; and only text and flag settings are
+// bound to a control.
+consteval bool bindingsFitTheirRows()
+{
+    for (const SetterBinding& binding : kBindings) {
+        const protocol::CodeRow& row = protocol::rowOf(binding.code);
+        if ((binding.retry != nullptr) != (row.echo == protocol::EchoUse::Compared))
+            return false;
+        if (row.frame != FrameKind::Text && row.frame != FrameKind::Flag)
+            return false;
+    }
+    return true;
+}
+static_assert(bindingsFitTheirRows(), "each binding suits its catalogue row");
 
-using C = Compared;
-using D = CTrelmoDlg;
+// Each code's binding, -1 where it has none.
+consteval std::array<signed char, protocol::kCodeLimit> bindingIndex()
+{
+    std::array<signed char, protocol::kCodeLimit> index{};
+    index.fill(-1);
+    for (std::size_t i = 0; i < std::size(kBindings); ++i)
+        index[static_cast<std::size_t>(protocol::codeNumber(kBindings[i].code))] =
+            static_cast<signed char>(i);
+    return index;
+}
 
-// The refusal check of each confirmation is its setting's row.
-const Confirmation kConfirmPrr{IDC_PRR,
-                               C::EditNumber,
-                               protocol::kSetterPrr.refusalCheck,
-                               &D::m_nRetryPrr,
-                               &D::OnChangePrr,
-                               S::PrrFailing,
-                               EchoVariant::PayloadBox};
-const Confirmation kConfirmPulseWidth{
-    IDC_PULSE_WIDTH,        C::EditNumber,          protocol::kSetterPulseWidth.refusalCheck,
-    &D::m_nRetryPulseWidth, &D::OnChangePulseWidth, S::PulseWidthFailing};
-const Confirmation kConfirmExtPrr{IDC_EXT_PRR,        C::CheckState,     protocol::kSetterExtPrr.refusalCheck,
-                                  &D::m_nRetryExtPrr, &D::OnClickExtPrr, S::ExtPrrFailing};
-const Confirmation kConfirmDefPrr{
-    IDC_DEF_PRR,        C::EditNumber,      protocol::kSetterDefPrr.refusalCheck,
-    &D::m_nRetryDefPrr, &D::OnChangeDefPrr, S::DefPrrFailing};
-const Confirmation kConfirmDefPulse{
-    IDC_DEF_PULSE,        C::EditNumber,        protocol::kSetterDefPulse.refusalCheck,
-    &D::m_nRetryDefPulse, &D::OnChangeDefPulse, S::DefPulseFailing};
-const Confirmation kConfirmDefSimmer{IDC_DEF_SIMMER,
-                                     C::EditNumber,
-                                     protocol::kSetterDefSimmer.refusalCheck,
-                                     &D::m_nRetryDefSimmer,
-                                     &D::OnChangeDefSimmer,
-                                     S::DefSimmerFailing,
-                                     protocol::kSetterDefSimmer.simmerBound ? EchoVariant::SimmerBound
-                                                                            : EchoVariant::Plain};
-const Confirmation kConfirmSlope{IDC_SLOPE,         C::EditNumber,     protocol::kSetterSlope.refusalCheck,
-                                 &D::m_nRetrySlope, &D::OnChangeSlope, S::SlopeFailing};
-const Confirmation kConfirmIntercept{
-    IDC_INTERCEPT,         C::EditNumber,         protocol::kSetterIntercept.refusalCheck,
-    &D::m_nRetryIntercept, &D::OnChangeIntercept, S::InterceptFailing};
-const Confirmation kConfirmFanL{IDC_FAN_L,        C::EditNumber,    protocol::kSetterFanL.refusalCheck,
-                                &D::m_nRetryFanL, &D::OnChangeFanL, S::FanLFailing};
-const Confirmation kConfirmFanH{IDC_FAN_H,        C::EditNumber,    protocol::kSetterFanH.refusalCheck,
-                                &D::m_nRetryFanH, &D::OnChangeFanH, S::FanHFailing};
-const Confirmation kConfirmPin9{IDC_PIN9,         C::CheckState,   protocol::kSetterPin9.refusalCheck,
-                                &D::m_nRetryPin9, &D::OnClickPin9, S::Pin9Failing};
-const Confirmation kConfirmPin23{IDC_PIN23,         C::CheckState,    protocol::kSetterPin23.refusalCheck,
-                                 &D::m_nRetryPin23, &D::OnClickPin23, S::Pin23Failing};
+constexpr std::array<signed char, protocol::kCodeLimit> kBindingIndex = bindingIndex();
 
-void runValueSetter(CTrelmoDlg& dlg, const ValueSetter& setter)
+bool isFlag(const SetterBinding& binding)
+{
+    return protocol::rowOf(binding.code).frame == FrameKind::Flag;
+}
+
+void runTextSetter(CTrelmoDlg& dlg, const SetterBinding& binding)
 {
     if (!linkOpen(dlg))
         return;
     // The edit's whole text, unchanged: no trimming, no range check, possibly empty.
-    const QString text = dlg.itemText(setter.editId);
-    const auto frame = protocol::composeTextCommand(setter.prefix, text.toStdString());
+    const QString text = dlg.itemText(binding.controlId);
+    const auto frame =
+        protocol::composeTextCommand(protocol::framesOf(binding.code).prefix, text.toStdString());
     if (!frame) {
         // A "$" or "*" would split the frame on the line; say so instead of sending half of it.
         setOperatePrompt(dlg, dlg.Text(S::TextNotSent));
         return;
     }
-    startAfresh(dlg, setter.editId);
-    beginCommand(dlg, setter.showsWaiting);
-    setOperatePrompt(dlg, dlg.Text(setter.label) + text + QString::fromUtf8(setter.suffix));
+    startAfresh(dlg, binding.controlId);
+    beginCommand(dlg, binding.showsWaiting);
+    setOperatePrompt(dlg, dlg.Text(binding.prompt) + text + QString::fromUtf8(binding.suffix));
     sendCommand(dlg, *frame);
 }
 
-void runSwitchSetter(CTrelmoDlg& dlg, const SwitchSetter& setter)
+void runFlagSetter(CTrelmoDlg& dlg, const SetterBinding& binding)
 {
     // The box has already toggled itself when the click arrives.
-    const bool on = dlg.checkState(setter.checkId) != 0;
+    const bool on = dlg.checkState(binding.controlId) != 0;
     if (!linkOpen(dlg)) {
         // Nothing is sent, so the box must not show a state the laser was not told.
-        dlg.setCheckState(setter.checkId, on ? 0 : 1);
+        dlg.setCheckState(binding.controlId, on ? 0 : 1);
         return;
     }
-    startAfresh(dlg, setter.checkId);
+    startAfresh(dlg, binding.controlId);
     beginCommand(dlg);
-    setOperatePrompt(dlg, dlg.Text(on ? setter.onPrompt : setter.offPrompt));
-    sendCommand(dlg, on ? setter.onFrame : setter.offFrame);
+    setOperatePrompt(dlg, dlg.Text(on ? binding.prompt : binding.offPrompt));
+    const protocol::CodeFrames& frames = protocol::framesOf(binding.code);
+    sendCommand(dlg, on ? frames.on : frames.off);
 }
 
-void runConfirmation(CTrelmoDlg& dlg, const Confirmation& confirmation, std::string_view payload)
+} // namespace
+
+std::span<const SetterBinding> setterBindings()
 {
-    const int shown = confirmation.compared == Compared::EditNumber
-                          ? protocol::toNumber(dlg.itemText(confirmation.controlId).toStdString())
-                          : dlg.checkState(confirmation.controlId);
-    EchoCase echo{payload, shown, confirmation.refusalCheck, std::nullopt};
-    if (confirmation.variant == EchoVariant::SimmerBound)
+    return kBindings;
+}
+
+const SetterBinding* bindingOfCode(int code)
+{
+    if (code < 0 || code >= protocol::kCodeLimit)
+        return nullptr;
+    const int i = kBindingIndex[static_cast<std::size_t>(code)];
+    return i < 0 ? nullptr : &kBindings[i];
+}
+
+const SetterBinding* confirmedBy(int code)
+{
+    const SetterBinding* binding = bindingOfCode(code);
+    return binding && binding->retry ? binding : nullptr;
+}
+
+void runSetter(CTrelmoDlg& dlg, const SetterBinding& binding)
+{
+    if (isFlag(binding))
+        runFlagSetter(dlg, binding);
+    else
+        runTextSetter(dlg, binding);
+}
+
+void runSetter(CTrelmoDlg& dlg, protocol::Code code)
+{
+    runSetter(dlg, *bindingOfCode(protocol::codeNumber(code)));
+}
+
+void runConfirmation(CTrelmoDlg& dlg, protocol::Code code, std::string_view payload)
+{
+    runConfirmation(dlg, *confirmedBy(protocol::codeNumber(code)), payload);
+}
+
+void runConfirmation(CTrelmoDlg& dlg, const SetterBinding& binding, std::string_view payload)
+{
+    const protocol::CodeRow& row = protocol::rowOf(binding.code);
+    const bool checkBox = row.frame == FrameKind::Flag;
+    const int shown = checkBox ? dlg.checkState(binding.controlId)
+                               : protocol::toNumber(dlg.itemText(binding.controlId).toStdString());
+    EchoCase echo{payload, shown, row.refusedWhileEmitting, std::nullopt};
+    if (row.simmerBound)
         echo.acceptAbove = dlg.m_nPowSimH;
 
-    const bool checkBox = confirmation.compared == Compared::CheckState;
     switch (judgeEcho(echo)) {
     case EchoVerdict::Refused:
         // The laser kept its state: the box shows it again.
         if (checkBox)
-            showLaserCheck(dlg, confirmation.controlId);
+            showLaserCheck(dlg, binding.controlId);
         reportRefusal(dlg);
         return;
     case EchoVerdict::Matched:
     case EchoVerdict::TakenAboveBound:
         if (checkBox)
-            noteLaserCheck(dlg, confirmation.controlId);
-        startAfresh(dlg, confirmation.controlId);
+            noteLaserCheck(dlg, binding.controlId);
+        startAfresh(dlg, binding.controlId);
         setFeedbackPrompt(dlg, payloadText(payload));
         resumeSlowPolling(dlg);
         return;
     case EchoVerdict::Mismatched:
-        if (showGivenUpEcho(dlg, confirmation.controlId, payload))
+        if (showGivenUpEcho(dlg, binding.controlId, payload))
             return;
-        if (confirmation.variant == EchoVariant::PayloadBox)
+        if (binding.payloadBox)
             dlg.messageBox(payloadText(payload), fw::BoxButtons::Ok, fw::BoxIcon::None);
         // The command goes out again before the count, so the failure box of the third
         // mismatch comes after the third new send.
-        (dlg.*confirmation.resend)();
-        countMismatchAndReport(dlg, confirmation.controlId, dlg.*confirmation.counter, confirmation.failure,
-                               payload);
+        runSetter(dlg, binding);
+        countMismatchAndReport(dlg, binding.controlId, dlg.*binding.retry, binding.failure, payload);
         return;
     }
 }

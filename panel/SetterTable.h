@@ -1,94 +1,53 @@
-// The parameter setters and their confirmations as tables: one row per setter (edit, frame
-// prefix, prompt label and suffix) and one per confirmation (what it compares, whether it looks
-// for the laser's refusal, how it sends again, its counter and failure text).
+// The panel's binding of each setting it sends from a control of its own, one row per setting:
+// the control, the prompt texts, the mismatch counter and failure text. What is sent and how the
+// echo is taken (compared or shown, refusal, simmer bound) is the catalogue's row of the same code.
+// One router runs the rows: a change of the control sends the setting, a compared echo confirms it.
 #pragma once
 
+#include "protocol/Catalogue.h"
 #include "res/StringTable.h"
 
+#include <span>
 #include <string_view>
 
 class CTrelmoDlg;
 
 namespace commands {
 
-// A setter that sends the whole text of its edit on every change: prefix, text, "*".
-struct ValueSetter
+struct SetterBinding
 {
-    int editId;
-    const char* prefix;
-    res::Str label;     // operate prompt: label, text, suffix run together
-    const char* suffix; // the same in both languages
-    bool showsWaiting;  // the serial number leaves the feedback prompt alone
+    protocol::Code code;
+    int controlId;          // the edit of a text setting, the check box of a flag setting
+    res::Str prompt;        // text: the operate prompt's label, run together with the text and the suffix;
+                            // flag: the prompt when switched on
+    res::Str offPrompt;     // flag: the prompt when switched off
+    const char* suffix;     // text: after the value, the same in both languages
+    bool showsWaiting;      // the serial number leaves the feedback prompt alone
+    int CTrelmoDlg::*retry; // a compared echo's mismatch counter; nullptr for an echo that is shown
+    res::Str failure;       // the box of every third mismatch
+    bool payloadBox;        // every mismatch also shows the received payload in a box
+    // The caption that names an edit for assistive technology, and a translated part after it;
+    // 0 for a check box, which has a caption of its own.
+    int nameLabel = 0;
+    res::Str nameExtra = res::Str::Count;
 };
 
-// A setter that sends one of two fixed frames by the state of its check box.
-struct SwitchSetter
-{
-    int checkId;
-    const char* onFrame;
-    const char* offFrame;
-    res::Str onPrompt;
-    res::Str offPrompt;
-};
+// Every binding, in the order of the panel's controls.
+[[nodiscard]] std::span<const SetterBinding> setterBindings();
 
-enum class Compared
-{
-    EditNumber,
-    CheckState
-};
+// The binding of a code, or nullptr (an array lookup).
+[[nodiscard]] const SetterBinding* bindingOfCode(int code);
 
-// Extra rule of a confirmation beyond the plain comparison.
-enum class EchoVariant
-{
-    Plain,
-    SimmerBound, // a default simmer above the simmer-high value is taken whatever the echo
-    PayloadBox,  // every mismatch also shows the received payload in a box
-};
+// Sends the setting of a binding from its control.
+void runSetter(CTrelmoDlg& dlg, const SetterBinding& binding);
+void runSetter(CTrelmoDlg& dlg, protocol::Code code);
 
-struct Confirmation
-{
-    int controlId;
-    Compared compared;
-    bool refusalCheck;
-    int CTrelmoDlg::*counter;
-    void (CTrelmoDlg::*resend)();
-    res::Str failure;
-    EchoVariant variant = EchoVariant::Plain;
-};
+// Takes the laser's echo of a setting whose echo is compared.
+void runConfirmation(CTrelmoDlg& dlg, const SetterBinding& binding, std::string_view payload);
+void runConfirmation(CTrelmoDlg& dlg, protocol::Code code, std::string_view payload);
 
-extern const ValueSetter kSetPower;
-extern const ValueSetter kSetPrr;
-extern const ValueSetter kSetPulseWidth;
-extern const ValueSetter kSetDefSimmer;
-extern const ValueSetter kSetDefPulse;
-extern const ValueSetter kSetDefPrr;
-extern const ValueSetter kSetSlope;
-extern const ValueSetter kSetIntercept;
-extern const ValueSetter kSetFanL;
-extern const ValueSetter kSetFanH;
-extern const ValueSetter kSetSn;
-
-extern const SwitchSetter kSetExtPrr;
-extern const SwitchSetter kSetPin9;
-extern const SwitchSetter kSetPin23;
-
-extern const Confirmation kConfirmPrr;
-extern const Confirmation kConfirmPulseWidth;
-extern const Confirmation kConfirmExtPrr;
-extern const Confirmation kConfirmDefPrr;
-extern const Confirmation kConfirmDefPulse;
-extern const Confirmation kConfirmDefSimmer;
-extern const Confirmation kConfirmSlope;
-extern const Confirmation kConfirmIntercept;
-extern const Confirmation kConfirmFanL;
-extern const Confirmation kConfirmFanH;
-extern const Confirmation kConfirmPin9;
-extern const Confirmation kConfirmPin23;
-
-// Runs a setter or a confirmation of the tables on the panel.
-void runValueSetter(CTrelmoDlg& dlg, const ValueSetter& setter);
-void runSwitchSetter(CTrelmoDlg& dlg, const SwitchSetter& setter);
-void runConfirmation(CTrelmoDlg& dlg, const Confirmation& confirmation, std::string_view payload);
+// The binding whose compared echo the reply of `code` confirms, or nullptr.
+[[nodiscard]] const SetterBinding* confirmedBy(int code);
 
 // A mismatch that a confirmation has already answered with a new send: counts it, and on every
 // third one shows `failure` and gives the command `commandId` up (CommandScheme.h).

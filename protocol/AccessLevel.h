@@ -13,4 +13,11 @@ enum class AccessLevel
     Service
 };
 
+// Whether a code typed at `granted` opens what `needed` guards: the service code opens the
+// calibration too.
+[[nodiscard]] constexpr bool opens(AccessLevel granted, AccessLevel needed)
+{
+    return static_cast<int>(granted) >= static_cast<int>(needed);
+}
+
 } // namespace protocol

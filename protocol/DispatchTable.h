@@ -1,82 +1,14 @@
-// What each reply code does, and what each pending chain step asks next, as tables. The panel
-// looks a completed body's code up in the reply table, runs the row's action with the row's
-// cut, and then, unless an operator command awaits its confirmation, acts on the chain step.
+// What each reply code does, and what each pending chain step asks next, as tables. The reply
+// table is read off the catalogue (Catalogue.h). The panel looks a completed body's code up in
+// it, runs the row's action with the row's cut, and then, unless an operator command awaits its
+// confirmation, acts on the chain step.
 #pragma once
+
+#include "protocol/Catalogue.h"
 
 #include <span>
 
 namespace protocol {
-
-// The cut of the body that a reply's consumer receives.
-enum class ReplyCut
-{
-    None,
-    Short,
-    Four,
-    Long,
-    Body
-};
-
-// How that cut is read.
-enum class ReplyConversion
-{
-    None,
-    Number,
-    Flag,
-    Text
-};
-
-// One action per reply code that the program understands.
-enum class ReplyAction
-{
-    Nothing,
-    SerialNumber,
-    Firmware,
-    Db25Pins,
-    PowerText,
-    MoLamp,
-    PaLamp,
-    PulseWidthText,
-    PrrText,
-    AlarmFlags,
-    AlarmCounts,
-    PumpTempText,
-    DefSimmer,
-    SimmerMax,
-    DefPrr,
-    DefPulse,
-    ExtPrrCheck,
-    ControlMode,
-    PowerEcho,
-    ConfirmPrr,
-    ConfirmPulseWidth,
-    ConfirmLaserSwitch,
-    ConfirmControlMode,
-    ConfirmExtPrr,
-    ConfirmDefPrr,
-    ConfirmDefPulse,
-    ConfirmDefSimmer,
-    BoardTempText,
-    ConfirmSlope,
-    ConfirmIntercept,
-    Slope,
-    Intercept,
-    AlarmsCleared,
-    GuideEcho,
-    FanL,
-    FanH,
-    ConfirmFanL,
-    ConfirmFanH,
-    Pin9Check,
-    Pin23Check,
-    ConfirmPin9,
-    ConfirmPin23,
-    SerialNumberEcho,
-    ConfirmSysParams,
-    SysParamBlock,
-};
-
-inline constexpr int kStepUnchanged = -1;
 
 struct ReplyRow
 {
@@ -89,8 +21,8 @@ struct ReplyRow
     int nextStep;  // chain step afterwards, or kStepUnchanged
 };
 
-// The row of a reply code. Codes outside the catalogue (0 and negative ones included) get a
-// row that does nothing and leaves the chain step as it is.
+// The row of a reply code (an array lookup). Codes outside the catalogue (0 and negative ones
+// included) get a row that does nothing and leaves the chain step as it is.
 [[nodiscard]] const ReplyRow& replyRow(int code);
 
 // Every row of the catalogue, in code order (for tests and tools).

@@ -18,9 +18,9 @@ std::optional<std::string> composeControlMode(int mode)
 {
     if (mode < 0 || mode > 15)
         return std::nullopt;
-    char frame[8];
-    std::snprintf(frame, sizeof frame, "$31;%02d*", mode);
-    return std::string(frame);
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%02d*", mode);
+    return std::string(kPrefixControlMode) + digits;
 }
 
 } // namespace protocol

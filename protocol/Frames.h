@@ -1,65 +1,110 @@
 // Request frames the panel sends to the laser: "$", two-digit code, ";", payload, "*".
-// The fixed frames are constants; the three composed kinds (text commands, the control-mode
-// command and the system-parameter write) are built here and refuse what would break a frame.
+// The fixed frames are made from the codes of the catalogue; the three composed kinds (text
+// commands, the control-mode command and the system-parameter write) refuse what would break a
+// frame.
 #pragma once
 
+#include "protocol/Catalogue.h"
+
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace protocol {
 
+// The fixed frames of one code: "$NN;" (a prefix), "$NN;*", "$NN;1*" and "$NN;0*".
+struct CodeFrames
+{
+    char prefix[5];
+    char bare[6];
+    char on[7];
+    char off[7];
+};
+
+namespace frames_detail {
+
+consteval std::array<CodeFrames, kCodeLimit> allFrames()
+{
+    std::array<CodeFrames, kCodeLimit> all{};
+    for (int code = 0; code < kCodeLimit; ++code) {
+        const char head[] = {'$', static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10),
+                             ';'};
+        CodeFrames& f = all[static_cast<std::size_t>(code)];
+        for (std::size_t i = 0; i < 4; ++i)
+            f.prefix[i] = f.bare[i] = f.on[i] = f.off[i] = head[i];
+        f.bare[4] = '*';
+        f.on[4] = '1';
+        f.off[4] = '0';
+        f.on[5] = f.off[5] = '*';
+    }
+    return all;
+}
+
+inline constexpr std::array<CodeFrames, kCodeLimit> kAllFrames = allFrames();
+
+} // namespace frames_detail
+
+[[nodiscard]] constexpr const CodeFrames& framesOf(Code code)
+{
+    return frames_detail::kAllFrames[static_cast<std::size_t>(codeNumber(code))];
+}
+
 // Queries of the read-out chain.
-inline constexpr const char* kQuerySysParams = "$88;*";
-inline constexpr const char* kQuerySerialNumber = "$10;*";
-inline constexpr const char* kQueryFirmware = "$11;*";
-inline constexpr const char* kQueryAlarmCounts = "$19;*";
-inline constexpr const char* kQueryDefSimmer = "$21;*";
-inline constexpr const char* kQuerySimmerMax = "$22;*";
-inline constexpr const char* kQueryDefPrr = "$23;*";
-inline constexpr const char* kQueryDefPulse = "$24;*";
-inline constexpr const char* kQueryExtPrr = "$25;*";
-inline constexpr const char* kQueryReadoutStep36 = "$36;*";
-inline constexpr const char* kQuerySlope = "$41;*";
-inline constexpr const char* kQueryIntercept = "$42;*";
-inline constexpr const char* kQueryControlMode = "$26;*";
+inline constexpr const char* kQuerySysParams = framesOf(Code::SysParams).bare;
+inline constexpr const char* kQuerySerialNumber = framesOf(Code::SerialNumber).bare;
+inline constexpr const char* kQueryFirmware = framesOf(Code::Firmware).bare;
+inline constexpr const char* kQueryAlarmCounts = framesOf(Code::AlarmCounts).bare;
+inline constexpr const char* kQueryDefSimmer = framesOf(Code::DefSimmer).bare;
+inline constexpr const char* kQuerySimmerMax = framesOf(Code::SimmerMax).bare;
+inline constexpr const char* kQueryDefPrr = framesOf(Code::DefPrr).bare;
+inline constexpr const char* kQueryDefPulse = framesOf(Code::DefPulse).bare;
+inline constexpr const char* kQueryExtPrr = framesOf(Code::ExtPrr).bare;
+inline constexpr const char* kQueryReadoutStep36 = framesOf(Code::ReadoutStep36).bare;
+inline constexpr const char* kQuerySlope = framesOf(Code::Slope).bare;
+inline constexpr const char* kQueryIntercept = framesOf(Code::Intercept).bare;
+inline constexpr const char* kQueryControlMode = framesOf(Code::ControlMode).bare;
 
 // Queries of the status chain; the poll timer sends the first.
-inline constexpr const char* kQueryDb25Pins = "$12;*";
-inline constexpr const char* kQueryPower = "$13;*";
-inline constexpr const char* kQueryMo = "$14;*";
-inline constexpr const char* kQueryPa = "$15;*";
-inline constexpr const char* kQueryPulseWidth = "$16;*";
-inline constexpr const char* kQueryPrr = "$17;*";
-inline constexpr const char* kQueryAlarmFlags = "$18;*";
-inline constexpr const char* kQueryPumpTemp = "$20;*";
-inline constexpr const char* kQueryBoardTemp = "$37;*";
+inline constexpr const char* kQueryDb25Pins = framesOf(Code::Db25Pins).bare;
+inline constexpr const char* kQueryPower = framesOf(Code::Power).bare;
+inline constexpr const char* kQueryMo = framesOf(Code::Mo).bare;
+inline constexpr const char* kQueryPa = framesOf(Code::Pa).bare;
+inline constexpr const char* kQueryPulseWidth = framesOf(Code::PulseWidth).bare;
+inline constexpr const char* kQueryPrr = framesOf(Code::Prr).bare;
+inline constexpr const char* kQueryAlarmFlags = framesOf(Code::AlarmFlags).bare;
+inline constexpr const char* kQueryPumpTemp = framesOf(Code::PumpTemp).bare;
+inline constexpr const char* kQueryBoardTemp = framesOf(Code::BoardTemp).bare;
 
 // Fixed commands.
-inline constexpr const char* kCmdEmissionOn = "$30;1*";
-inline constexpr const char* kCmdEmissionOff = "$30;0*";
-inline constexpr const char* kCmdExtPrrOn = "$32;1*";
-inline constexpr const char* kCmdExtPrrOff = "$32;0*";
-inline constexpr const char* kCmdClearAlarms = "$44;*";
-inline constexpr const char* kCmdGuideOn = "$45;1*";
-inline constexpr const char* kCmdGuideOff = "$45;0*";
-inline constexpr const char* kCmdPin9Use = "$52;1*";
-inline constexpr const char* kCmdPin9Release = "$52;0*";
-inline constexpr const char* kCmdPin23Use = "$53;1*";
-inline constexpr const char* kCmdPin23Release = "$53;0*";
+inline constexpr const char* kCmdEmissionOn = framesOf(Code::Emission).on;
+inline constexpr const char* kCmdEmissionOff = framesOf(Code::Emission).off;
+inline constexpr const char* kCmdExtPrrOn = framesOf(Code::SetExtPrr).on;
+inline constexpr const char* kCmdExtPrrOff = framesOf(Code::SetExtPrr).off;
+inline constexpr const char* kCmdClearAlarms = framesOf(Code::ClearAlarms).bare;
+inline constexpr const char* kCmdGuideOn = framesOf(Code::Guide).on;
+inline constexpr const char* kCmdGuideOff = framesOf(Code::Guide).off;
+inline constexpr const char* kCmdPin9Use = framesOf(Code::SetPin9).on;
+inline constexpr const char* kCmdPin9Release = framesOf(Code::SetPin9).off;
+inline constexpr const char* kCmdPin23Use = framesOf(Code::SetPin23).on;
+inline constexpr const char* kCmdPin23Release = framesOf(Code::SetPin23).off;
 
 // Prefixes of the text commands: prefix, the edit box's current text, "*".
-inline constexpr const char* kPrefixPower = "$27;";
-inline constexpr const char* kPrefixPrr = "$28;";
-inline constexpr const char* kPrefixPulseWidth = "$29;";
-inline constexpr const char* kPrefixDefPrr = "$33;";
-inline constexpr const char* kPrefixDefPulse = "$34;";
-inline constexpr const char* kPrefixDefSimmer = "$35;";
-inline constexpr const char* kPrefixSlope = "$39;";
-inline constexpr const char* kPrefixIntercept = "$40;";
-inline constexpr const char* kPrefixFanL = "$48;";
-inline constexpr const char* kPrefixFanH = "$49;";
-inline constexpr const char* kPrefixSerialNumber = "$55;";
+inline constexpr const char* kPrefixPower = framesOf(Code::SetPower).prefix;
+inline constexpr const char* kPrefixPrr = framesOf(Code::SetPrr).prefix;
+inline constexpr const char* kPrefixPulseWidth = framesOf(Code::SetPulseWidth).prefix;
+inline constexpr const char* kPrefixDefPrr = framesOf(Code::SetDefPrr).prefix;
+inline constexpr const char* kPrefixDefPulse = framesOf(Code::SetDefPulse).prefix;
+inline constexpr const char* kPrefixDefSimmer = framesOf(Code::SetDefSimmer).prefix;
+inline constexpr const char* kPrefixSlope = framesOf(Code::SetSlope).prefix;
+inline constexpr const char* kPrefixIntercept = framesOf(Code::SetIntercept).prefix;
+inline constexpr const char* kPrefixFanL = framesOf(Code::SetFanL).prefix;
+inline constexpr const char* kPrefixFanH = framesOf(Code::SetFanH).prefix;
+inline constexpr const char* kPrefixSerialNumber = framesOf(Code::SetSerialNumber).prefix;
+// The system-parameter write (formatSysParamWrite) and the control-mode command.
+inline constexpr const char* kPrefixSysParamWrite = framesOf(Code::WriteSysParams).prefix;
+inline constexpr const char* kPrefixControlMode = framesOf(Code::SetControlMode).prefix;
 
 // Flag commands choose one of two fixed frames.
 inline const char* flagCommand(const char* onFrame, const char* offFrame, bool on)

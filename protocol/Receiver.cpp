@@ -11,12 +11,17 @@ namespace {
 
 constexpr int kRecvLimit = static_cast<int>(kRecvSize);
 
-std::string cutOf(const ReceiverState& state, std::size_t first, std::size_t last)
+std::string cutOf(const ReceiverState& state, std::size_t first, std::size_t width)
 {
     std::string cut;
-    for (std::size_t i = first; i <= last && i < kRecvSize && state.szRecv[i] != '\0'; ++i)
+    for (std::size_t i = first; i < first + width && i < kRecvSize && state.szRecv[i] != '\0'; ++i)
         cut.push_back(state.szRecv[i]);
     return cut;
+}
+
+std::string payloadCut(const ReceiverState& state, ReplyCut cut)
+{
+    return cutOf(state, kPayloadStart, cutWidth(cut));
 }
 
 } // namespace
@@ -42,11 +47,11 @@ ByteEffect acceptByte(ReceiverState& state, unsigned char byte)
 ReplyCuts takeCuts(ReceiverState& state)
 {
     ReplyCuts cuts;
-    cuts.code = cutOf(state, 0, 1);
-    cuts.shortPayload = cutOf(state, 3, 5);
-    cuts.fourPayload = cutOf(state, 3, 6);
-    cuts.longPayload = cutOf(state, 3, 14);
-    cuts.body = cutOf(state, 0, kRecvSize - 1);
+    cuts.code = cutOf(state, 0, kCodeDigits);
+    cuts.shortPayload = payloadCut(state, ReplyCut::Short);
+    cuts.fourPayload = payloadCut(state, ReplyCut::Four);
+    cuts.longPayload = payloadCut(state, ReplyCut::Long);
+    cuts.body = cutOf(state, 0, kRecvSize);
     state.bFrameDone = false;
     return cuts;
 }

@@ -4,6 +4,8 @@
 // dispatches each completed body by the tables of DispatchTable.h.
 #pragma once
 
+#include "protocol/Catalogue.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -44,7 +46,8 @@ struct ByteEffect
 ByteEffect acceptByte(ReceiverState& state, unsigned char byte);
 
 // The pieces of a completed body handed to the consumers. Each is copied from its positions
-// and ends at the first NUL, so a short body gives short (or empty) cuts.
+// (the payload cuts from kPayloadStart, cutWidth() characters wide) and ends at the first NUL,
+// so a short body gives short (or empty) cuts.
 struct ReplyCuts
 {
     std::string code;         // positions 0-1
@@ -53,8 +56,6 @@ struct ReplyCuts
     std::string longPayload;  // 3-14
     std::string body;         // 0 to the end, code and separator included
 };
-
-enum class ReplyCut;
 
 // The cut that a reply row names (empty for ReplyCut::None). Valid while `cuts` lives.
 [[nodiscard]] std::string_view replyCut(const ReplyCuts& cuts, ReplyCut cut);

@@ -1,9 +1,11 @@
-// The laser's settings as one table: for each, the code, how its frame is made (a text command,
-// one of two fixed flag frames, or the control-mode value) and how the laser's answer is taken:
-// compared with what was sent, and sent again on a mismatch, or shown as the laser gave it.
-// The panel's setters and confirmations and trelmo-cli's "set" read the same rows.
+// The laser's settings, as the catalogue's rows give them: for each, the code, how its frame is
+// made (a text command, one of two fixed flag frames, or the control-mode value) and how the
+// laser's answer is taken: compared with what was sent, and sent again on a mismatch, or shown
+// as the laser gave it. The panel's setters and confirmations and trelmo-cli's "set" read the
+// same rows.
 #pragma once
 
+#include "protocol/Catalogue.h"
 #include "protocol/Frames.h"
 
 #include <optional>
@@ -16,20 +18,7 @@ enum class SetterFrame
 {
     Text,       // prefix, the value's text unchanged, "*"
     Flag,       // onFrame or offFrame
-    ControlMode // "$31;NN*" (composeControlMode)
-};
-
-enum class EchoUse
-{
-    Compared, // the echo's number must equal the value sent; a mismatch sends the command again
-    Shown     // the echo is shown as it came, without a comparison
-};
-
-// The values a setting takes, as the panel's edit box checks them.
-struct ValueRange
-{
-    int min;
-    int max;
+    ControlMode // the control-mode command (composeControlMode)
 };
 
 struct SetterRow
@@ -43,103 +32,100 @@ struct SetterRow
     EchoUse echo = EchoUse::Compared;
     bool refusalCheck = false; // an echo beginning with "E" is the laser's refusal during emission
     bool simmerBound = false;  // taken whatever the echo when the value is above the simmer-high value
-    // Text settings the panel checks against a range; without one only the reply cut's width
-    // bounds the value, and the laser clamps it.
     std::optional<ValueRange> range = std::nullopt;
+    AccessLevel access = AccessLevel::None; // what the panel keeps it behind
 };
 
-inline constexpr SetterRow kSetterPower{.name = "power",
-                                        .code = 27,
-                                        .frame = SetterFrame::Text,
-                                        .prefix = kPrefixPower,
-                                        .echo = EchoUse::Shown,
-                                        .range = ValueRange{0, 100}};
-inline constexpr SetterRow kSetterPrr{.name = "prr",
-                                      .code = 28,
-                                      .frame = SetterFrame::Text,
-                                      .prefix = kPrefixPrr,
-                                      .refusalCheck = true,
-                                      .range = ValueRange{1, 4001}};
-inline constexpr SetterRow kSetterPulseWidth{.name = "pulse-width",
-                                             .code = 29,
-                                             .frame = SetterFrame::Text,
-                                             .prefix = kPrefixPulseWidth,
-                                             .refusalCheck = true,
-                                             .range = ValueRange{1, 600}};
-inline constexpr SetterRow kSetterDefSimmer{.name = "default-simmer",
-                                            .code = 35,
-                                            .frame = SetterFrame::Text,
-                                            .prefix = kPrefixDefSimmer,
-                                            .refusalCheck = true,
-                                            .simmerBound = true,
-                                            .range = ValueRange{0, 255}};
-inline constexpr SetterRow kSetterDefPulse{.name = "default-pulse-width",
-                                           .code = 34,
-                                           .frame = SetterFrame::Text,
-                                           .prefix = kPrefixDefPulse,
-                                           .refusalCheck = true,
-                                           .range = ValueRange{1, 500}};
-inline constexpr SetterRow kSetterDefPrr{.name = "default-prr",
-                                         .code = 33,
-                                         .frame = SetterFrame::Text,
-                                         .prefix = kPrefixDefPrr,
-                                         .refusalCheck = true,
-                                         .range = ValueRange{1, 4000}};
-inline constexpr SetterRow kSetterExtPrr{.name = "ext-prr",
-                                         .code = 32,
-                                         .frame = SetterFrame::Flag,
-                                         .onFrame = kCmdExtPrrOn,
-                                         .offFrame = kCmdExtPrrOff,
-                                         .refusalCheck = true};
-inline constexpr SetterRow kSetterPin9{.name = "pin9",
-                                       .code = 52,
-                                       .frame = SetterFrame::Flag,
-                                       .onFrame = kCmdPin9Use,
-                                       .offFrame = kCmdPin9Release,
-                                       .refusalCheck = true};
-inline constexpr SetterRow kSetterPin23{.name = "pin23",
-                                        .code = 53,
-                                        .frame = SetterFrame::Flag,
-                                        .onFrame = kCmdPin23Use,
-                                        .offFrame = kCmdPin23Release,
-                                        .refusalCheck = true};
-inline constexpr SetterRow kSetterGuide{.name = "guide",
-                                        .code = 45,
-                                        .frame = SetterFrame::Flag,
-                                        .onFrame = kCmdGuideOn,
-                                        .offFrame = kCmdGuideOff,
-                                        .echo = EchoUse::Shown};
-inline constexpr SetterRow kSetterFanL{.name = "fan-low",
-                                       .code = 48,
-                                       .frame = SetterFrame::Text,
-                                       .prefix = kPrefixFanL,
-                                       .range = ValueRange{0, 300}};
-inline constexpr SetterRow kSetterFanH{.name = "fan-high",
-                                       .code = 49,
-                                       .frame = SetterFrame::Text,
-                                       .prefix = kPrefixFanH,
-                                       .range = ValueRange{0, 300}};
-inline constexpr SetterRow kSetterSlope{
-    .name = "slope", .code = 39, .frame = SetterFrame::Text, .prefix = kPrefixSlope};
-inline constexpr SetterRow kSetterIntercept{
-    .name = "intercept", .code = 40, .frame = SetterFrame::Text, .prefix = kPrefixIntercept};
-inline constexpr SetterRow kSetterSerialNumber{.name = "serial-number",
-                                               .code = 55,
-                                               .frame = SetterFrame::Text,
-                                               .prefix = kPrefixSerialNumber,
-                                               .echo = EchoUse::Shown};
-inline constexpr SetterRow kSetterControlMode{
-    .name = "control-mode", .code = 31, .frame = SetterFrame::ControlMode, .refusalCheck = true};
-// Emission has no refusal warning of the setter table: an "E" answer is still no confirmation,
-// and the switch takes it as a refusal of its own.
-inline constexpr SetterRow kSetterEmission{.name = "emission",
-                                           .code = 30,
-                                           .frame = SetterFrame::Flag,
-                                           .onFrame = kCmdEmissionOn,
-                                           .offFrame = kCmdEmissionOff};
+// The setter row of a catalogue row whose frame is Text, Flag or ControlMode; `name` for a
+// setting scripts do not set by name.
+[[nodiscard]] constexpr SetterRow setterOf(const CodeRow& row, std::string_view name)
+{
+    const CodeFrames& frames = framesOf(row.code);
+    SetterRow setter{.name = name, .code = codeNumber(row.code), .frame = SetterFrame::Text};
+    if (row.frame == FrameKind::Flag) {
+        setter.frame = SetterFrame::Flag;
+        setter.onFrame = frames.on;
+        setter.offFrame = frames.off;
+    } else if (row.frame == FrameKind::ControlMode) {
+        setter.frame = SetterFrame::ControlMode;
+    } else {
+        setter.prefix = frames.prefix;
+    }
+    setter.echo = row.echo;
+    setter.refusalCheck = row.refusedWhileEmitting;
+    setter.simmerBound = row.simmerBound;
+    setter.range = row.range;
+    setter.access = row.access;
+    return setter;
+}
 
-// The settings a script may set by name (emission has a command of its own).
-[[nodiscard]] std::span<const SetterRow* const> namedSetters();
+namespace setters_detail {
+
+consteval std::size_t namedCount()
+{
+    return static_cast<std::size_t>(
+        std::ranges::count_if(kCatalogue, [](const CodeRow& r) { return !r.setting.empty(); }));
+}
+
+// The catalogue's named settings, in its order.
+consteval std::array<SetterRow, namedCount()> namedRows()
+{
+    std::array<SetterRow, namedCount()> rows{};
+    std::size_t n = 0;
+    for (const CodeRow& row : kCatalogue)
+        if (!row.setting.empty())
+            rows[n++] = setterOf(row, row.setting);
+    return rows;
+}
+
+inline constexpr std::array<SetterRow, namedCount()> kNamedRows = namedRows();
+
+consteval bool namedSettingsAreSetters()
+{
+    for (const CodeRow& row : kCatalogue)
+        if (!row.setting.empty() && row.frame != FrameKind::Text && row.frame != FrameKind::Flag &&
+            row.frame != FrameKind::ControlMode)
+            return false;
+    return true;
+}
+static_assert(namedSettingsAreSetters(), "a named setting is sent as a text, a flag or the control mode");
+
+} // namespace setters_detail
+
+// The named setting of `code` (a reference into namedSetters(), so that a row found by name is
+// the row itself and compares equal to it).
+[[nodiscard]] consteval const SetterRow& namedSetter(Code code)
+{
+    for (const SetterRow& row : setters_detail::kNamedRows)
+        if (row.code == codeNumber(code))
+            return row;
+    throw "no named setting of this code"; // not a constant expression: stops the build
+}
+
+inline constexpr const SetterRow& kSetterPower = namedSetter(Code::SetPower);
+inline constexpr const SetterRow& kSetterPrr = namedSetter(Code::SetPrr);
+inline constexpr const SetterRow& kSetterPulseWidth = namedSetter(Code::SetPulseWidth);
+inline constexpr const SetterRow& kSetterDefSimmer = namedSetter(Code::SetDefSimmer);
+inline constexpr const SetterRow& kSetterDefPulse = namedSetter(Code::SetDefPulse);
+inline constexpr const SetterRow& kSetterDefPrr = namedSetter(Code::SetDefPrr);
+inline constexpr const SetterRow& kSetterExtPrr = namedSetter(Code::SetExtPrr);
+inline constexpr const SetterRow& kSetterPin9 = namedSetter(Code::SetPin9);
+inline constexpr const SetterRow& kSetterPin23 = namedSetter(Code::SetPin23);
+inline constexpr const SetterRow& kSetterGuide = namedSetter(Code::Guide);
+inline constexpr const SetterRow& kSetterFanL = namedSetter(Code::SetFanL);
+inline constexpr const SetterRow& kSetterFanH = namedSetter(Code::SetFanH);
+inline constexpr const SetterRow& kSetterSlope = namedSetter(Code::SetSlope);
+inline constexpr const SetterRow& kSetterIntercept = namedSetter(Code::SetIntercept);
+inline constexpr const SetterRow& kSetterSerialNumber = namedSetter(Code::SetSerialNumber);
+inline constexpr const SetterRow& kSetterControlMode = namedSetter(Code::SetControlMode);
+// Emission has a command of its own in scripts, not a named setting.
+inline constexpr SetterRow kSetterEmission = setterOf(rowOf(Code::Emission), "emission");
+
+// The settings a script may set by name, in the catalogue's order.
+[[nodiscard]] constexpr std::span<const SetterRow> namedSetters()
+{
+    return setters_detail::kNamedRows;
+}
 
 // The row of `name` among namedSetters(), or nullptr.
 [[nodiscard]] const SetterRow* setterByName(std::string_view name);

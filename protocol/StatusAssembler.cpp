@@ -46,9 +46,6 @@ enum InfoBit : unsigned
     kAllInfo = (1u << 12) - 1
 };
 
-// Body position where the payload begins, after the code and the separator.
-constexpr std::size_t kPayloadStart = 3;
-
 int db25Value(std::string_view cut)
 {
     const auto lamps = db25Lamps(toNumber(cut));

@@ -2,6 +2,8 @@
 // the six alarm flags (reply 18) and the six alarm counters (reply 19).
 #pragma once
 
+#include "protocol/Catalogue.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -9,22 +11,6 @@
 namespace protocol {
 
 inline constexpr int kDb25Pins = 8;
-inline constexpr int kAlarmCount = 6;
-
-// The alarms by name, in the order of the laser's replies 18 and 19 and of the panel's lamps,
-// as programs that print them name them (the panel's captions are its string table's).
-inline constexpr std::array<std::string_view, kAlarmCount> kAlarmNames = {
-    "optical-path temperature",
-    "circuit temperature",
-    "first-stage current low",
-    "seed TEC",
-    "no seed pulse",
-    "voltage error",
-};
-
-static_assert(std::ranges::none_of(kAlarmNames, [](std::string_view name) { return name.empty(); }),
-              "every alarm has a name");
-
 // Lamp Dk (index k) for the reply-12 value. D7 is on above 127; Dk below it is on when the
 // remainder of the value by 2^(k+1), with the value's sign, exceeds 2^k - 1. So 0..255 show
 // their bits, 256..999 light D7 and show bits 0..6, and a negative value lights nothing.

@@ -1,6 +1,7 @@
 #include "protocol/SysParamBlock.h"
 
 #include "protocol/Conversions.h"
+#include "protocol/Frames.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,7 +88,7 @@ std::optional<std::string> composeSysParamFrame(std::string_view token, std::str
         if (c < '0' || c > '9')
             return std::nullopt;
     }
-    std::string frame = "$66;";
+    std::string frame = kPrefixSysParamWrite;
     frame.append(token).append(",").append(block).append("*");
     return frame;
 }

@@ -237,6 +237,11 @@ struct StringRow
     const char* en;
 };
 
+// The alarms' names in the order of the laser's replies and of the panel's lamps: the panel's
+// captions, the trend window and the fleet window read them here.
+inline constexpr Str kAlarmNames[] = {Str::AlarmPumpTemp, Str::AlarmBoardTemp, Str::AlarmPreLow,
+                                      Str::AlarmSeedTec,  Str::AlarmNoPulse,   Str::AlarmVoltage};
+
 [[nodiscard]] const char* text(Str id, bool english);
 [[nodiscard]] std::span<const StringRow> stringRows();
 

@@ -1,56 +1,65 @@
 // The laser's firmware, as far as its serial answers show it. Settings are tables: one row per
-// stored value with the code that sets it, the code that reads it back, its range and whether
-// the laser refuses it during emission.
+// stored value with the code that sets it, the code that reads it back and its range. Which
+// codes the laser knows and which it refuses during emission are the catalogue's.
 #include "LaserModel.h"
+
+#include "protocol/Catalogue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
+#include <span>
 
 namespace sim {
 namespace {
 
+using protocol::Code;
+
 struct NumberSetting
 {
-    int setCode;
-    int readCode; // 0: read back only through a status value
+    Code setCode;
+    std::optional<Code> readCode; // none: read back only through a status value
     int LaserState::*field;
     int min;
     int max;
-    bool refusedWhileEmitting;
 };
 
 // Ranges fit the reply cuts (three digits, four for PRR). The lower bound is 0 throughout, so an
 // emptied edit box (sent as an empty payload, read as 0) is taken as it stands.
 constexpr NumberSetting kNumberSettings[] = {
-    {27, 0, &LaserState::powerPct, 0, 100, false},   {28, 0, &LaserState::prrKhz, 0, 4000, true},
-    {29, 0, &LaserState::pulseNs, 0, 500, true},     {31, 26, &LaserState::controlMode, 0, 15, true},
-    {33, 23, &LaserState::defPrrKhz, 0, 4000, true}, {34, 24, &LaserState::defPulseNs, 0, 500, true},
-    {35, 21, &LaserState::defSimmer, 0, 255, true},  {39, 41, &LaserState::slope, 0, 999, false},
-    {40, 42, &LaserState::intercept, 0, 999, false}, {48, 46, &LaserState::fanL, 0, 999, false},
-    {49, 47, &LaserState::fanH, 0, 999, false},
+    {Code::SetPower, std::nullopt, &LaserState::powerPct, 0, 100},
+    {Code::SetPrr, std::nullopt, &LaserState::prrKhz, 0, 4000},
+    {Code::SetPulseWidth, std::nullopt, &LaserState::pulseNs, 0, 500},
+    {Code::SetControlMode, Code::ControlMode, &LaserState::controlMode, 0, 15},
+    {Code::SetDefPrr, Code::DefPrr, &LaserState::defPrrKhz, 0, 4000},
+    {Code::SetDefPulse, Code::DefPulse, &LaserState::defPulseNs, 0, 500},
+    {Code::SetDefSimmer, Code::DefSimmer, &LaserState::defSimmer, 0, 255},
+    {Code::SetSlope, Code::Slope, &LaserState::slope, 0, 999},
+    {Code::SetIntercept, Code::Intercept, &LaserState::intercept, 0, 999},
+    {Code::SetFanL, Code::FanL, &LaserState::fanL, 0, 999},
+    {Code::SetFanH, Code::FanH, &LaserState::fanH, 0, 999},
 };
 
 struct FlagSetting
 {
-    int setCode;
-    int readCode; // 0: not readable
+    Code setCode;
+    std::optional<Code> readCode; // none: not readable
     bool LaserState::*field;
-    bool refusedWhileEmitting;
 };
 
 constexpr FlagSetting kFlagSettings[] = {
-    {30, 0, &LaserState::guiEmission, false}, {32, 25, &LaserState::externalPrr, true},
-    {45, 0, &LaserState::guideLight, false},  {52, 50, &LaserState::pin9, true},
-    {53, 51, &LaserState::pin23, true},
+    {Code::Emission, std::nullopt, &LaserState::guiEmission},
+    {Code::SetExtPrr, Code::ExtPrr, &LaserState::externalPrr},
+    {Code::Guide, std::nullopt, &LaserState::guideLight},
+    {Code::SetPin9, Code::Pin9, &LaserState::pin9},
+    {Code::SetPin23, Code::Pin23, &LaserState::pin23},
 };
 
-// Codes answered from status values or fixed texts rather than from a setting row.
-constexpr int kOtherCodes[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 36, 37, 44, 55, 66, 88};
-
-constexpr std::size_t kSerialNumberLength = 12; // the long reply cut
-constexpr int kMaxAlarmCount = 99;              // two digits per counter
+// As long as the reply cut of the serial-number echo.
+constexpr std::size_t kSerialNumberLength = protocol::cutWidth(protocol::rowOf(Code::SetSerialNumber).cut);
+constexpr int kMaxAlarmCount = 99; // two digits per counter
 constexpr double kTempTimeConstantMs = 90'000.0;
 constexpr double kAmbientSwingC = 1.0;
 constexpr double kAmbientPeriodMs = 600'000.0;
@@ -61,28 +70,16 @@ constexpr double kBoardBaseC = 28.0;
 constexpr int kPumpLimitField = 6;
 constexpr int kBoardLimitField = 5;
 
-const NumberSetting* numberBySet(int code)
+template <typename Row> const Row* bySet(std::span<const Row> rows, Code code)
 {
-    auto it = std::ranges::find(kNumberSettings, code, &NumberSetting::setCode);
-    return it == std::end(kNumberSettings) ? nullptr : &*it;
+    auto it = std::ranges::find(rows, code, &Row::setCode);
+    return it == rows.end() ? nullptr : &*it;
 }
 
-const NumberSetting* numberByRead(int code)
+template <typename Row> const Row* byRead(std::span<const Row> rows, Code code)
 {
-    auto it = std::ranges::find(kNumberSettings, code, &NumberSetting::readCode);
-    return code == 0 || it == std::end(kNumberSettings) ? nullptr : &*it;
-}
-
-const FlagSetting* flagBySet(int code)
-{
-    auto it = std::ranges::find(kFlagSettings, code, &FlagSetting::setCode);
-    return it == std::end(kFlagSettings) ? nullptr : &*it;
-}
-
-const FlagSetting* flagByRead(int code)
-{
-    auto it = std::ranges::find(kFlagSettings, code, &FlagSetting::readCode);
-    return code == 0 || it == std::end(kFlagSettings) ? nullptr : &*it;
+    auto it = std::ranges::find(rows, std::optional(code), &Row::readCode);
+    return it == rows.end() ? nullptr : &*it;
 }
 
 std::string flagText(bool set)
@@ -124,17 +121,13 @@ LaserModel::LaserModel(const Clock& clock, std::string writeToken)
 
 bool LaserModel::knows(int code)
 {
-    return numberBySet(code) || numberByRead(code) || flagBySet(code) || flagByRead(code) ||
-           std::ranges::find(kOtherCodes, code) != std::end(kOtherCodes);
+    return protocol::findCode(code) != nullptr;
 }
 
 bool LaserModel::refusedWhileEmitting(int code)
 {
-    if (const auto* n = numberBySet(code))
-        return n->refusedWhileEmitting;
-    if (const auto* f = flagBySet(code))
-        return f->refusedWhileEmitting;
-    return false;
+    const protocol::CodeRow* row = protocol::findCode(code);
+    return row && row->refusedWhileEmitting;
 }
 
 std::string LaserModel::frame(int code, std::string_view payload)
@@ -213,50 +206,54 @@ std::optional<std::string> LaserModel::reply(const Request& request)
 
 std::optional<std::string> LaserModel::payloadFor(const Request& request)
 {
-    const int code = request.code;
-    if (refusedWhileEmitting(code) && emitting())
+    if (!knows(request.code))
+        return std::nullopt;
+    if (refusedWhileEmitting(request.code) && emitting())
         return std::string(kRefusal);
 
-    if (const auto* n = numberBySet(code)) {
+    const Code code = static_cast<Code>(request.code);
+    const std::span<const NumberSetting> numbers = kNumberSettings;
+    const std::span<const FlagSetting> flags = kFlagSettings;
+    if (const auto* n = bySet(numbers, code)) {
         const auto value = std::clamp<long long>(readNumber(request.payload), n->min, n->max);
         m_state.*(n->field) = static_cast<int>(value);
         return std::to_string(value);
     }
-    if (const auto* n = numberByRead(code))
+    if (const auto* n = byRead(numbers, code))
         return std::to_string(m_state.*(n->field));
-    if (const auto* f = flagBySet(code)) {
+    if (const auto* f = bySet(flags, code)) {
         // A flag command carries "1" or "0"; anything that does not begin with 1 switches off.
         m_state.*(f->field) = !request.payload.empty() && request.payload.front() == '1';
         return flagText(m_state.*(f->field));
     }
-    if (const auto* f = flagByRead(code))
+    if (const auto* f = byRead(flags, code))
         return flagText(m_state.*(f->field));
 
     char buf[32];
     switch (code) {
-    case 10:
+    case Code::SerialNumber:
         return m_state.serialNumber;
-    case 11:
+    case Code::Firmware:
         return m_state.firmware;
-    case 12:
+    case Code::Db25Pins:
         return std::to_string(m_state.db25Inputs & 0xFF);
-    case 13:
+    case Code::Power:
         return std::to_string(outputPowerPct());
-    case 14:
+    case Code::Mo:
         return flagText(m_state.mo);
-    case 15:
+    case Code::Pa:
         return flagText(m_state.pa);
-    case 16:
+    case Code::PulseWidth:
         return std::to_string(outputPulseNs());
-    case 17:
+    case Code::Prr:
         return std::to_string(outputPrrKhz());
-    case 18: {
+    case Code::AlarmFlags: {
         std::string flags;
         for (bool f : alarmFlags())
             flags += flagText(f);
         return flags;
     }
-    case 19: {
+    case Code::AlarmCounts: {
         std::string counts;
         for (int c : m_state.alarmCounts) {
             std::snprintf(buf, sizeof buf, "%02d", std::clamp(c, 0, kMaxAlarmCount));
@@ -264,25 +261,26 @@ std::optional<std::string> LaserModel::payloadFor(const Request& request)
         }
         return counts;
     }
-    case 20:
+    case Code::PumpTemp:
         return std::to_string(std::lround(m_state.pumpTempC));
-    case 22:
+    case Code::SimmerMax:
         return std::to_string(m_state.simmerMax);
-    case 36:
+    case Code::ReadoutStep36:
         return std::string("OK");
-    case 37:
+    case Code::BoardTemp:
         return std::to_string(std::lround(m_state.boardTempC));
-    case 44:
+    case Code::ClearAlarms:
         m_state.alarmCounts.fill(0);
         return std::string("0");
-    case 55:
+    case Code::SetSerialNumber:
         m_state.serialNumber = request.payload.substr(0, kSerialNumberLength);
         return m_state.serialNumber;
-    case 66:
+    case Code::WriteSysParams:
         return writeSysParams(request.payload);
-    case 88:
+    case Code::SysParams:
         return sysParamBlock();
     default:
+        // A code of the catalogue that this laser does not answer.
         return std::nullopt;
     }
 }

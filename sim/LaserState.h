@@ -3,12 +3,15 @@
 // bench after power-on.
 #pragma once
 
+#include "protocol/Catalogue.h"
+
 #include <array>
 #include <string>
 
 namespace sim {
 
-inline constexpr int kAlarmCount = 6;
+// As many alarms as the catalogue names.
+inline constexpr int kAlarmCount = protocol::kAlarmCount;
 inline constexpr int kSysParamCount = 27;
 
 // Weights of the control-mode value: which quantities the panel controls instead of the

@@ -1,6 +1,7 @@
 #include "Responder.h"
 
 #include "ControlCommands.h"
+#include "protocol/Catalogue.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,9 +47,11 @@ std::string traceText(std::string_view bytes, std::string_view writeToken, bool 
     constexpr std::string_view kMask = "<token>";
     std::string shown(bytes);
     // The token field of every code-66 request, even one with another separator or no comma.
-    for (std::size_t at = maskTokenField ? shown.find("$66") : std::string::npos; at != std::string::npos;
-         at = shown.find("$66", at + 1)) {
-        std::size_t begin = at + 3;
+    static const std::string head =
+        "$" + std::to_string(protocol::codeNumber(protocol::Code::WriteSysParams));
+    for (std::size_t at = maskTokenField ? shown.find(head) : std::string::npos; at != std::string::npos;
+         at = shown.find(head, at + 1)) {
+        std::size_t begin = at + head.size();
         if (begin < shown.size() && shown[begin] == ';')
             ++begin;
         const std::size_t end = std::min(shown.find_first_of(",*$", begin), shown.size());
@@ -141,8 +144,11 @@ void Responder::answer(const Request& request, const std::string& body, Response
     if (Faults::take(m_faults.refuse, code)) {
         out.trace.push_back("!! refuse " + std::to_string(code));
         reply = LaserModel::frame(code, kRefusal);
+    } else if (auto answer = m_model.reply(request)) {
+        reply = std::move(*answer);
     } else {
-        reply = *m_model.reply(request);
+        out.trace.push_back("-- code without an answer in the model, no reply");
+        return;
     }
     if (auto wrong = Faults::take(m_faults.wrong, code)) {
         out.trace.push_back("!! wrong echo for " + std::to_string(code));

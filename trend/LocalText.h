@@ -9,9 +9,8 @@
 
 namespace trend {
 
-inline constexpr res::Str kAlarmNames[protocol::kAlarmCount] = {
-    res::Str::AlarmPumpTemp, res::Str::AlarmBoardTemp, res::Str::AlarmPreLow,
-    res::Str::AlarmSeedTec,  res::Str::AlarmNoPulse,   res::Str::AlarmVoltage};
+using res::kAlarmNames;
+static_assert(std::size(kAlarmNames) == protocol::kAlarmCount, "one name per alarm of the protocol");
 
 inline QString localText(res::Str id, bool english)
 {

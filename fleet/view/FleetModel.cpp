@@ -17,9 +17,8 @@ namespace {
 
 using res::Str;
 
-constexpr Str kAlarmNames[protocol::kAlarmCount] = {Str::AlarmPumpTemp, Str::AlarmBoardTemp,
-                                                    Str::AlarmPreLow,   Str::AlarmSeedTec,
-                                                    Str::AlarmNoPulse,  Str::AlarmVoltage};
+using res::kAlarmNames;
+static_assert(std::size(kAlarmNames) == protocol::kAlarmCount, "one name per alarm of the protocol");
 
 struct ReadingColumn
 {

@@ -1,6 +1,7 @@
 // The laser model in-process: one reply per catalogue code in its layout, stored values echoed
 // and read back, refusal during emission exactly where the panel expects it.
 #include "ModelFixture.h"
+#include "protocol/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,24 @@ TEST(LaserModel, AnswersEveryCatalogueCodeWithOneFrameOfTheSameCode)
         EXPECT_TRUE(LaserModel::knows(c.code));
         EXPECT_EQ(f.ask(c.code, c.payload), frameOf(c.code, c.expectedPayload));
     }
+}
+
+// The model knows the codes of the program's catalogue: each one is answered, so a code added
+// there without an answer here fails.
+TEST(LaserModel, AnswersEveryCodeOfTheProgramsCatalogue)
+{
+    std::vector<int> listed;
+    for (const auto& c : catalogueCases())
+        listed.push_back(c.code);
+    for (const protocol::CodeRow& row : protocol::kCatalogue) {
+        const int code = protocol::codeNumber(row.code);
+        SCOPED_TRACE(code);
+        Fixture f;
+        const std::string reply = f.ask(code);
+        EXPECT_EQ(reply.substr(0, 4), frameOf(code, "").substr(0, 4));
+        EXPECT_NE(std::find(listed.begin(), listed.end(), code), listed.end()) << "not in the cases above";
+    }
+    EXPECT_EQ(listed.size(), protocol::kCatalogue.size());
 }
 
 TEST(LaserModel, AnswersNothingToCodesOutsideTheCatalogue)

@@ -1,6 +1,7 @@
 // The reply receiver on the panel: what each reply shows, what it asks next, the read-out.
 #include "LinkFixture.h"
 
+#include "panel/SetterTable.h"
 #include "protocol/SysParamBlock.h"
 
 #include <QAbstractButton>
@@ -286,6 +287,42 @@ TEST_F(LinkFixture, RepliesWithoutChainFillTheirMembersAndBoxes)
 } // namespace
 
 namespace {
+
+// Every setting bound on the panel takes its echo through the reply router: a match settles the
+// command and shows the echo, a mismatch counts against the row's counter and sends the row's
+// setting again.
+TEST_F(LinkFixture, EveryComparedEchoReachesTheRowOfItsSetting)
+{
+    connectAndPoll();
+    int bound = 0;
+    for (const commands::SetterBinding& binding : commands::setterBindings()) {
+        if (!binding.retry || binding.payloadBox)
+            continue;
+        ++bound;
+        const int code = protocol::codeNumber(binding.code);
+        SCOPED_TRACE(code);
+        const bool flag = protocol::rowOf(binding.code).frame == protocol::FrameKind::Flag;
+        const std::string head = std::to_string(code) + ";";
+        if (flag) {
+            dlg->setCheckState(binding.controlId, 1);
+        } else {
+            dlg->setItemText(binding.controlId, QStringLiteral("7"));
+        }
+        (*dlg).*binding.retry = 0;
+        dlg->m_bUserCommand = 1;
+        reply(head + (flag ? "1" : "7"));
+        EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), flag ? QStringLiteral("1") : QStringLiteral("7"));
+        EXPECT_EQ(dlg->m_bUserCommand, 0);
+        EXPECT_EQ((*dlg).*binding.retry, 0);
+
+        dlg->m_bUserCommand = 1;
+        sent.clear();
+        reply(head + (flag ? "0" : "8"));
+        EXPECT_EQ((*dlg).*binding.retry, 1);
+        EXPECT_EQ(sent, std::vector<std::string>{"$" + head + (flag ? "1" : "7") + "*"});
+    }
+    EXPECT_GE(bound, 10);
+}
 
 // A row of the reply table whose action the panel does not consume would drop its replies
 // without a word.
