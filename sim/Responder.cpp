@@ -47,8 +47,9 @@ std::string traceText(std::string_view bytes, std::string_view writeToken, bool 
     constexpr std::string_view kMask = "<token>";
     std::string shown(bytes);
     // The token field of every code-66 request, even one with another separator or no comma.
+    // Appended, not `"$" + string`: GCC 12 at -O3 reports a false -Wrestrict in that operator.
     static const std::string head =
-        "$" + std::to_string(protocol::codeNumber(protocol::Code::WriteSysParams));
+        std::string("$").append(std::to_string(protocol::codeNumber(protocol::Code::WriteSysParams)));
     for (std::size_t at = maskTokenField ? shown.find(head) : std::string::npos; at != std::string::npos;
          at = shown.find(head, at + 1)) {
         std::size_t begin = at + head.size();

@@ -7,6 +7,7 @@
 #include "protocol/Receiver.h"
 #include "protocol/Setters.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -89,16 +90,23 @@ TEST(Catalogue, OnlyCommandsAreRefusedGuardedOrEchoed)
     }
 }
 
+// A frame's text up to its terminator, read within its array (GCC 12 at -O3 takes a plain
+// strlen of the constant table for an overread).
+template <std::size_t N> std::string textOf(const char (&frame)[N])
+{
+    return std::string(frame, strnlen(frame, N));
+}
+
 TEST(Catalogue, FramesCarryTheirOwnCode)
 {
     for (const CodeRow& row : protocol::kCatalogue) {
         const std::string code = twoDigits(protocol::codeNumber(row.code));
         SCOPED_TRACE(code);
         const protocol::CodeFrames& frames = protocol::framesOf(row.code);
-        EXPECT_EQ(std::string(frames.prefix), "$" + code + ";");
-        EXPECT_EQ(std::string(frames.bare), "$" + code + ";*");
-        EXPECT_EQ(std::string(frames.on), "$" + code + ";1*");
-        EXPECT_EQ(std::string(frames.off), "$" + code + ";0*");
+        EXPECT_EQ(textOf(frames.prefix), "$" + code + ";");
+        EXPECT_EQ(textOf(frames.bare), "$" + code + ";*");
+        EXPECT_EQ(textOf(frames.on), "$" + code + ";1*");
+        EXPECT_EQ(textOf(frames.off), "$" + code + ";0*");
     }
     EXPECT_EQ(protocol::composeControlMode(5), "$31;05*");
     EXPECT_STREQ(protocol::kPrefixSysParamWrite, "$66;");
