@@ -63,8 +63,7 @@ MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers h
     // retried by the library itself.
     mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* user, int rc) {
         auto* client = static_cast<MqttClient*>(user);
-        if (client->m_handlers.disconnected)
-            client->m_handlers.disconnected(rc, endsLoop(rc) || (rc != 0 && !client->m_everConnected));
+        client->reportDisconnect(rc, endsLoop(rc) || (rc != 0 && !client->m_everConnected));
     });
     mosquitto_publish_callback_set(m_mosq, [](mosquitto*, void* user, int mid) {
         if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.published)
@@ -82,8 +81,12 @@ MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers h
                       message->retain);
     });
     mosquitto_log_callback_set(m_mosq, [](mosquitto*, void* user, int level, const char* text) {
-        if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.error && level == MOSQ_LOG_ERR)
-            h.error(text);
+        if (level != MOSQ_LOG_ERR)
+            return;
+        auto* client = static_cast<MqttClient*>(user);
+        const std::lock_guard lock(client->m_errorLock);
+        if (client->m_firstError.empty())
+            client->m_firstError = text;
     });
     mosquitto_reconnect_delay_set(m_mosq, 1, kMaxReconnectDelayS, true);
     if (m_settings.user)
@@ -121,6 +124,10 @@ int MqttClient::start()
         return MOSQ_ERR_INVAL;
     if (m_network.joinable())
         return MOSQ_ERR_SUCCESS;
+    {
+        const std::lock_guard lock(m_errorLock);
+        m_firstError.clear();
+    }
     // The first connection is made here, on the caller's thread: libmosquitto's loop retries
     // only a connection that was up once. The caller retries a failed start.
     const int rc = mosquitto_connect(m_mosq, m_settings.url.host.c_str(), m_settings.url.port, kKeepAliveS);
@@ -133,10 +140,28 @@ int MqttClient::start()
     m_stopping = false;
     m_network = std::thread([this] {
         const int loopRc = mosquitto_loop_forever(m_mosq, -1, 1);
-        if (!m_stopping && m_handlers.disconnected)
-            m_handlers.disconnected(loopRc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_UNKNOWN : loopRc, true);
+        if (!m_stopping)
+            reportDisconnect(loopRc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_UNKNOWN : loopRc, true);
     });
     return MOSQ_ERR_SUCCESS;
+}
+
+std::string MqttClient::failureText(int rc) const
+{
+    const std::lock_guard lock(m_errorLock);
+    return m_firstError.empty() ? reasonText(rc) : m_firstError;
+}
+
+// The owner hears why, and the next failure is told by its own first message.
+void MqttClient::reportDisconnect(int rc, bool loopEnded)
+{
+    const std::string why = failureText(rc);
+    {
+        const std::lock_guard lock(m_errorLock);
+        m_firstError.clear();
+    }
+    if (m_handlers.disconnected)
+        m_handlers.disconnected(rc, loopEnded, why);
 }
 
 void MqttClient::stop()

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -30,14 +31,13 @@ public:
         std::function<void(int rc)> connected;
         // The connection ended; 0 when we asked for it. `loopEnded` is true when libmosquitto's
         // thread stops on this error instead of reconnecting (a TLS failure, or a first
-        // connection that never came about): the owner must stop() and start() again.
-        std::function<void(int rc, bool loopEnded)> disconnected;
+        // connection that never came about): the owner must stop() and start() again. `why` is
+        // failureText(rc).
+        std::function<void(int rc, bool loopEnded, const std::string& why)> disconnected;
         std::function<void(int mid)> published;
         // The broker took the subscription sent with message id `mid`.
         std::function<void(int mid)> subscribed;
         std::function<void(std::string_view topic, std::string_view payload, bool retained)> message;
-        // libmosquitto's own error messages (TLS failures are only told here).
-        std::function<void(std::string_view text)> error;
     };
 
     // Reconnects wait 1 s, then twice as long each time, up to this.
@@ -72,9 +72,14 @@ public:
     // A libmosquitto result or CONNACK code as a short English text, with the system's reason for
     // a socket error.
     [[nodiscard]] static std::string reasonText(int rc);
+    // Why the last attempt failed with `rc`: libmosquitto's first error message since start()
+    // (a TLS failure is told only there; what follows it is its consequence), or reasonText(rc).
+    [[nodiscard]] std::string failureText(int rc) const;
     [[nodiscard]] static std::string connackText(int rc);
 
 private:
+    void reportDisconnect(int rc, bool loopEnded);
+
     mosquitto* m_mosq = nullptr;
     BrokerSettings m_settings;
     Handlers m_handlers;
@@ -82,6 +87,8 @@ private:
     std::thread m_network;                     // runs libmosquitto's loop once connected
     std::atomic<bool> m_stopping = false;      // stop() ends the loop: not an error to tell
     std::atomic<bool> m_everConnected = false; // the broker accepted this client once
+    mutable std::mutex m_errorLock;
+    std::string m_firstError; // libmosquitto's first error message since start()
 };
 
 } // namespace fleet

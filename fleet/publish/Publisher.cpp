@@ -64,7 +64,6 @@ struct Publisher::Core
     int inFlight = 0;
     int failures = 0;
     Clock::time_point restartAt{};
-    std::string lastLibraryError;
     bool stopRequested = false;
     bool finished = false;
     std::uint64_t changes = 0; // counts the wake-ups, so that none is missed while the lock is dropped
@@ -126,7 +125,7 @@ MqttClient::Handlers Publisher::Core::handlers()
         poke();
         notify(lock);
     };
-    h.disconnected = [this](int rc, bool ended) {
+    h.disconnected = [this](int rc, bool ended, const std::string& why) {
         std::unique_lock lock(mutex);
         connected = false;
         loopEnded = loopEnded || ended;
@@ -134,9 +133,7 @@ MqttClient::Handlers Publisher::Core::handlers()
         const bool alreadyExplained = state.phase == PublishState::Phase::Retrying && !state.reason.empty() &&
                                       rc == 5 /* MOSQ_ERR_CONN_REFUSED */;
         if (rc != 0 && !stopRequested && !alreadyExplained)
-            setPhase(PublishState::Phase::Retrying,
-                     lastLibraryError.empty() ? MqttClient::reasonText(rc) : lastLibraryError);
-        lastLibraryError.clear();
+            setPhase(PublishState::Phase::Retrying, why);
         poke();
         notify(lock);
     };
@@ -144,11 +141,6 @@ MqttClient::Handlers Publisher::Core::handlers()
         std::lock_guard lock(mutex);
         inFlight = std::max(0, inFlight - 1);
         poke();
-    };
-    h.error = [this](std::string_view text) {
-        std::lock_guard lock(mutex);
-        if (lastLibraryError.empty()) // the first says why; what follows is its consequence
-            lastLibraryError = text;
     };
     return h;
 }
@@ -170,17 +162,14 @@ void Publisher::Core::makeClient(std::unique_lock<std::mutex>& lock)
         setPhase(PublishState::Phase::Connecting);
         notify(lock);
     }
-    lastLibraryError.clear();
     MqttClient* c = client.get();
     lock.unlock();
     const int rc = c->start(); // the broker's name is looked up here, off the laser's thread
     lock.lock();
-    // libmosquitto's own message (a TLS failure's reason) says more than its result code.
     if (rc) {
         // No connection and no network thread: this client is given up, and a new one tried
         // after the backoff.
-        setPhase(PublishState::Phase::Retrying,
-                 lastLibraryError.empty() ? MqttClient::reasonText(rc) : lastLibraryError);
+        setPhase(PublishState::Phase::Retrying, c->failureText(rc));
         loopEnded = true;
     }
 }

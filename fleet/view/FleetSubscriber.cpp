@@ -53,7 +53,6 @@ struct FleetSubscriber::Core
     int lastSubscription = -1;
     LinkState state = LinkState::Connecting;
     std::string reason;
-    std::string lastLibraryError;
 
     // The window thread's side, cleared when the subscriber goes: from then on nothing is posted.
     std::function<void(LinkState, std::string)> postState;
@@ -105,24 +104,17 @@ MqttClient::Handlers FleetSubscriber::Core::handlers()
         if (mid == lastSubscription)
             setState(LinkState::Connected, {});
     };
-    h.disconnected = [this](int rc, bool ended) {
+    h.disconnected = [this](int rc, bool ended, const std::string& why) {
         std::lock_guard lock(mutex);
         loopEnded = loopEnded || ended;
         // A refused CONNACK has already said why; the disconnect that follows it says less.
         const bool alreadyExplained =
             state == LinkState::Retrying && !reason.empty() && rc == 5 /* MOSQ_ERR_CONN_REFUSED */;
         if (rc != 0 && !stopRequested && !alreadyExplained)
-            setState(LinkState::Retrying,
-                     lastLibraryError.empty() ? MqttClient::reasonText(rc) : lastLibraryError);
-        lastLibraryError.clear();
+            setState(LinkState::Retrying, why);
         wake.notify_all();
     };
     h.message = [this](std::string_view topic, std::string_view payload, bool) { receive(topic, payload); };
-    h.error = [this](std::string_view text) {
-        std::lock_guard lock(mutex);
-        if (lastLibraryError.empty()) // the first says why; what follows is its consequence
-            lastLibraryError = text;
-    };
     return h;
 }
 
@@ -135,15 +127,13 @@ void FleetSubscriber::Core::makeClient(std::unique_lock<std::mutex>& lock)
         restartAt = Clock::now() + MqttClient::retryDelay(failures++);
         return;
     }
-    lastLibraryError.clear();
     MqttClient* c = client.get();
     lock.unlock();
     const int rc = c->start(); // the name lookup and the handshakes, here on the worker
-    const std::string why = rc ? MqttClient::reasonText(rc) : std::string();
+    const std::string why = rc ? c->failureText(rc) : std::string();
     lock.lock();
     if (rc) {
-        // libmosquitto's own message (a TLS failure's reason) says more than its result code.
-        setState(LinkState::Retrying, lastLibraryError.empty() ? why : lastLibraryError);
+        setState(LinkState::Retrying, why);
         loopEnded = true; // no network thread: a new client after the backoff
     }
 }

@@ -1,4 +1,5 @@
 #include "fw/widgets/ButtonAccessibility.h"
+#include "fw/widgets/MnemonicText.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -17,18 +18,6 @@ QAccessible::Role roleOf(const QAbstractButton* button)
     if (qobject_cast<const QRadioButton*>(button))
         return QAccessible::RadioButton;
     return QAccessible::Button;
-}
-
-// "&Connect" reads "Connect"; "&&" stands for one ampersand.
-QString withoutMnemonic(const QString& text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        out += text[i];
-    }
-    return out;
 }
 
 // A button the mouse can reach: shown, in a shown window. A hidden one takes no action either.

@@ -1,5 +1,6 @@
 #include "fw/widgets/DialogAccessibility.h"
 #include "fw/widgets/Dialog.h"
+#include "fw/widgets/MnemonicText.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
@@ -9,18 +10,6 @@
 namespace fw {
 
 namespace {
-
-// "最小化(&N)" reads "最小化(N)", "Mi&nimize" reads "Minimize"; "&&" stands for one ampersand.
-QString withoutMnemonic(const QString& text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
 
 class AccessibleDialog final : public QAccessibleWidget
 {
