@@ -49,6 +49,20 @@ std::vector<QStringList> rowsOf(const QString& path)
     return rows;
 }
 
+// The real program, offscreen, connected at start to the simulator and recording to `target`.
+void startRecordingPanel(QProcess& trelmo, const LaserSim& sim, const QTemporaryDir& dir,
+                         const QString& target)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TRELMO_COM1"), sim.ptyPath());
+    env.insert(QStringLiteral("TRELMO_CONNECT_AT_START"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    trelmo.setProcessEnvironment(env);
+    trelmo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    trelmo.start(QStringLiteral(TRELMO_PROGRAM), {QStringLiteral("--record"), target});
+}
+
 enum Column
 {
     kTime,
@@ -210,14 +224,7 @@ TEST(RecordingProgram, SigtermWhileRecordingLosesNoRow)
     const QString path = dir.filePath(QStringLiteral("status.csv"));
 
     QProcess trelmo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TRELMO_COM1"), sim.ptyPath());
-    env.insert(QStringLiteral("TRELMO_CONNECT_AT_START"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    trelmo.setProcessEnvironment(env);
-    trelmo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    trelmo.start(QStringLiteral(TRELMO_PROGRAM), {QStringLiteral("--record"), path});
+    startRecordingPanel(trelmo, sim, dir, path);
     ASSERT_TRUE(trelmo.waitForStarted(10000));
     // Counted without checking: the program may be writing the header at that moment.
     const auto linesWritten = [&] {
@@ -255,14 +262,7 @@ TEST(RecordingProgram, ANamedPipeIsRefusedWithoutHoldingThePanel)
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
 
     QProcess trelmo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TRELMO_COM1"), sim.ptyPath());
-    env.insert(QStringLiteral("TRELMO_CONNECT_AT_START"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    trelmo.setProcessEnvironment(env);
-    trelmo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    trelmo.start(QStringLiteral(TRELMO_PROGRAM), {QStringLiteral("--record"), fifo});
+    startRecordingPanel(trelmo, sim, dir, fifo);
     ASSERT_TRUE(trelmo.waitForStarted(10000));
     const bool polled = waitFor([&] { return sim.log().count(QStringLiteral("-> $37;")) >= 2; }, 30s);
     trelmo.terminate();
