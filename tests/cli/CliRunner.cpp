@@ -10,17 +10,13 @@ namespace {
 
 constexpr int kRunTimeoutMs = 20'000;
 
-} // namespace
-
-std::string cliProgram()
-{
-    return TRELMO_CLI_PROGRAM;
-}
-
-CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& environment,
-                 const CliPlacement& placement)
+CliResult run(const std::vector<std::string>& args, const CliEnvironment& environment,
+              const CliPlacement& placement, bool scanLeaks)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A later setting of the same flag wins.
+    if (!scanLeaks && env.contains("ASAN_OPTIONS"))
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
     for (const std::string& name : environment.unset)
         env.remove(QString::fromStdString(name));
     for (const std::string& entry : environment.set) {
@@ -61,6 +57,24 @@ CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& env
     if (finished && process.exitStatus() == QProcess::NormalExit)
         result.exitCode = process.exitCode();
     return result;
+}
+
+} // namespace
+
+std::string cliProgram()
+{
+    return TRELMO_CLI_PROGRAM;
+}
+
+CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& environment,
+                 const CliPlacement& placement)
+{
+    return run(args, environment, placement, false);
+}
+
+CliResult runCliScanningLeaks(const std::vector<std::string>& args, const CliEnvironment& environment)
+{
+    return run(args, environment, {}, true);
 }
 
 } // namespace clitest

@@ -30,8 +30,16 @@ struct CliPlacement
     std::size_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes (SIGXFSZ ignored), as on a full disk; 0: none
 };
 
+// One run, without the sanitizers' leak scan at exit: the scan reads the sanitizer runtimes'
+// untouched memory and costs a short run about 3,000 page faults, 60 % of its time, and the
+// tests make hundreds of runs. `runCliScanningLeaks` keeps it; the runs that tests start
+// themselves (signals, the hidden prompt) inherit it.
 [[nodiscard]] CliResult runCli(const std::vector<std::string>& args, const CliEnvironment& environment = {},
                                const CliPlacement& placement = {});
+
+// One run as the test itself runs: a leak fails it with the sanitizer's report and exit code.
+[[nodiscard]] CliResult runCliScanningLeaks(const std::vector<std::string>& args,
+                                            const CliEnvironment& environment = {});
 
 // The program's path.
 [[nodiscard]] std::string cliProgram();

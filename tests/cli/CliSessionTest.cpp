@@ -65,6 +65,32 @@ protected:
     std::string m_port;
 };
 
+// Every command once with the sanitizers' leak scan at exit, which the other runs skip for time
+// (the runs ended by a signal keep it): a leak fails the run with the sanitizer's report.
+TEST_F(CliSession, EveryCommandEndsWithoutALeak)
+{
+    const std::string saved = m_dir.path("leak-check.json");
+    const std::vector<std::vector<std::string>> commands = {
+        {"status"},
+        {"--json", "info"},
+        {"--csv", "watch", "--interval", "0.1", "--count", "2"},
+        {"set", "pulse-width", "120"},
+        {"emission", "on", "--confirm"},
+        {"emission", "off"},
+        {"params", "save", saved},
+        {"params", "load", saved},
+        {"set", "fan-high", "999"}, // out of range: ends before the line is opened
+    };
+    for (const std::vector<std::string>& command : commands) {
+        std::vector<std::string> args{"--port", m_port};
+        args.insert(args.end(), command.begin(), command.end());
+        const CliResult result = clitest::runCliScanningLeaks(args, serviceLevel());
+        const int expected = command.back() == "999" ? 1 : 0;
+        EXPECT_EQ(result.exitCode, expected) << command.front() << ": " << result.err;
+        EXPECT_EQ(result.err.find("LeakSanitizer"), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(CliSession, SaveChangeLoadLeavesTheNewValueInTheLaser)
 {
     const std::string saved = m_dir.path("saved.json");
