@@ -34,6 +34,7 @@ constexpr auto kStopWait = std::chrono::seconds(3);
 // The longest the worker waits in the network without looking at the keepalive; a status, a
 // read-out or a change of the line wakes it at once.
 constexpr auto kNetworkTick = std::chrono::seconds(1);
+constexpr auto kUnwokenTick = std::chrono::milliseconds(100);
 
 std::string clientIdFor(const std::string& serial)
 {
@@ -256,13 +257,16 @@ void Publisher::Core::runNetwork(std::unique_lock<std::mutex>& lock, std::chrono
 // time for a new attempt, or a stop.
 void Publisher::Core::waitForWork(std::unique_lock<std::mutex>& lock)
 {
+    // Without a wake pipe (no descriptor left when it was made) the worker looks every 100 ms.
+    const bool canBeWoken = wakeRead >= 0;
     if (client && !loopEnded) {
-        runNetwork(lock, kNetworkTick, wakeRead);
+        runNetwork(lock, canBeWoken ? kNetworkTick : kUnwokenTick, wakeRead);
     } else {
-        int timeoutMs = -1;
+        int timeoutMs = canBeWoken ? -1 : static_cast<int>(kUnwokenTick.count());
         if (!client && !serial.empty()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(restartAt - Clock::now());
-            timeoutMs = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000));
+            timeoutMs = static_cast<int>(
+                std::clamp<std::int64_t>(left.count(), 0, timeoutMs < 0 ? 60'000 : timeoutMs));
         }
         lock.unlock();
         pollfd wake{wakeRead, POLLIN, 0};
