@@ -53,7 +53,9 @@ public:
                         fw::MessageBoxes& boxes = fw::systemMessageBoxes(), QWidget* parent = nullptr);
     ~CTrelmoDlg() override;
 
-    // The 33 entries, in the order of the message map.
+    // The 33 entries, in the order of the message map. A bound setting's control that no entry
+    // names reaches its binding row (SetterTable.h); `routed` reports it with the row's index
+    // after the table's last entry.
     [[nodiscard]] static std::span<const PanelEventEntry> eventTable();
 
     // fw::MessageTarget: the serial port's notifications; only WM_SERIAL_CHAR is handled.
@@ -230,6 +232,8 @@ public:
     int m_nRetryPin23 = 0;
     int m_nRetryFanL = 0;
     int m_nRetryFanH = 0;
+    // The counters of the bound settings (SetterTable) that have no member of their own, by code.
+    std::map<int, int> m_rowMismatches;
 
     // Values exchanged with the controls.
     QString m_strOperatePrompt;

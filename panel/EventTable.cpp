@@ -1,6 +1,8 @@
 // The panel's message map: 33 entries in a fixed order, each routing one window message or one
-// control notification to its handler.
+// control notification to its handler. A setting's control that no entry names is routed by its
+// binding row (SetterTable.h), so that a new setting needs no entry and no handler of its own.
 #include "panel/CTrelmoDlg.h"
+#include "panel/SetterTable.h"
 #include "res/resource.h"
 #include "serial/SerialMessages.h"
 
@@ -111,8 +113,16 @@ int CTrelmoDlg::routeEvent(const fw::Event& event, std::intptr_t& result)
 {
     const auto found = std::find_if(std::begin(kEventTable), std::end(kEventTable),
                                     [&](const PanelEventEntry& entry) { return matches(entry, event); });
-    if (found == std::end(kEventTable))
-        return -1;
-    result = found->route(*this, event);
-    return static_cast<int>(found - std::begin(kEventTable));
+    if (found != std::end(kEventTable)) {
+        result = found->route(*this, event);
+        return static_cast<int>(found - std::begin(kEventTable));
+    }
+    // Only where the table has no entry: a control is routed once.
+    if (const commands::SetterBinding* binding = commands::sentBy(event.kind, event.id)) {
+        commands::runSetter(*this, *binding);
+        result = 0;
+        return static_cast<int>(std::size(kEventTable)) +
+               static_cast<int>(binding - commands::setterBindings().data());
+    }
+    return -1;
 }

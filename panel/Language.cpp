@@ -4,6 +4,7 @@
 #include "panel/AlarmRows.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/CaptionTable.h"
+#include "panel/SetterTable.h"
 #include "res/resource.h"
 
 namespace panel {
@@ -56,7 +57,8 @@ constexpr CaptionRow kCaptions[] = {
     {IDC_FRAME_FEEDBACK_PROMPT, Str::FeedbackFrame},
     {IDC_FRAME_OPERATE_PROMPT, Str::OperateFrame},
 };
-static_assert(std::size(kCaptions) == 42); // and the alarms' captions, kAlarmRows
+// Besides these: the alarms' captions (kAlarmRows) and those that binding rows name (SetterTable.h).
+static_assert(std::size(kCaptions) == 42);
 
 } // namespace
 
@@ -81,6 +83,10 @@ void CTrelmoDlg::ShowLanguage(int english)
         setItemText(row.id, Text(row.text));
     for (std::size_t i = 0; i < kAlarmRows.size(); ++i)
         setItemText(kAlarmRows[i].labelId, Text(res::kAlarmNames[i]));
+    for (const commands::SetterBinding& binding : commands::setterBindings()) {
+        if (binding.labelCaption != res::Str::Count)
+            setItemText(binding.nameLabel, Text(binding.labelCaption));
+    }
     RefreshAccessibleNames();
     refreshSystemCommandTexts();
     ShowPortMarks();

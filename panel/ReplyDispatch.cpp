@@ -164,7 +164,8 @@ bool consumes(protocol::ReplyAction action)
     return std::ranges::any_of(kConsumers,
                                [action](const ConsumerRow& row) { return row.action == action; }) ||
            std::ranges::any_of(commands::setterBindings(), [action](const commands::SetterBinding& binding) {
-               return binding.retry && protocol::rowOf(binding.code).action == action;
+               const protocol::CodeRow& row = protocol::rowOf(binding.code);
+               return row.echo == protocol::EchoUse::Compared && row.action == action;
            });
 }
 

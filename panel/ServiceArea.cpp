@@ -77,10 +77,15 @@ void CTrelmoDlg::OnEnChangeAccessCode()
     // Each control that sends a guarded code opens with the level its code needs.
     for (const GuardedControl& control : kGuardedCommands)
         enableItem(control.id, protocol::opens(level, protocol::rowOf(control.code).access));
+    // Each bound setting that its code keeps behind a level opens with it, and the label that
+    // names it with it.
     for (const SetterBinding& binding : setterBindings()) {
         const AccessLevel needed = protocol::rowOf(binding.code).access;
-        if (needed != AccessLevel::None)
-            enableItem(binding.controlId, protocol::opens(level, needed));
+        if (needed == AccessLevel::None)
+            continue;
+        enableItem(binding.controlId, protocol::opens(level, needed));
+        if (binding.nameLabel != 0)
+            enableItem(binding.nameLabel, protocol::opens(level, needed));
     }
 }
 

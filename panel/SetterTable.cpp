@@ -25,7 +25,8 @@ using protocol::judgeEcho;
 using protocol::MismatchStep;
 
 // code, control, prompt (text: its label; flag: when switched on), prompt when switched off,
-// suffix, waiting prompt, mismatch counter, failure text, payload box, name label and name part.
+// suffix, waiting prompt, mismatch counter (nullptr: the row's own), failure text, payload box,
+// name label and name part, and the label's caption.
 constexpr SetterBinding kBindings[] = {
     {Code::SetPower, IDC_POWER, S::SetPowerLabel, {}, "%....", true, nullptr, {}, false, IDC_POWER_LABEL},
     {Code::SetPrr,
@@ -129,13 +130,12 @@ constexpr SetterBinding kBindings[] = {
      S::Pin23Failing, false},
 };
 
-// A compared echo needs a counter, a shown one has none; and only text and flag settings are
-// bound to a control.
+// Only a compared echo is counted, and only text and flag settings are bound to a control.
 consteval bool bindingsFitTheirRows()
 {
     for (const SetterBinding& binding : kBindings) {
         const protocol::CodeRow& row = protocol::rowOf(binding.code);
-        if ((binding.retry != nullptr) != (row.echo == protocol::EchoUse::Compared))
+        if (binding.retry != nullptr && row.echo != protocol::EchoUse::Compared)
             return false;
         if (row.frame != FrameKind::Text && row.frame != FrameKind::Flag)
             return false;
@@ -160,6 +160,11 @@ constexpr std::array<signed char, protocol::kCodeLimit> kBindingIndex = bindingI
 bool isFlag(const SetterBinding& binding)
 {
     return protocol::rowOf(binding.code).frame == FrameKind::Flag;
+}
+
+bool isCompared(const SetterBinding& binding)
+{
+    return protocol::rowOf(binding.code).echo == protocol::EchoUse::Compared;
 }
 
 void runTextSetter(CTrelmoDlg& dlg, const SetterBinding& binding)
@@ -215,7 +220,21 @@ const SetterBinding* bindingOfCode(int code)
 const SetterBinding* confirmedBy(int code)
 {
     const SetterBinding* binding = bindingOfCode(code);
-    return binding && binding->retry ? binding : nullptr;
+    return binding && isCompared(*binding) ? binding : nullptr;
+}
+
+const SetterBinding* sentBy(fw::EventKind kind, int controlId)
+{
+    const auto found = std::ranges::find(kBindings, controlId, &SetterBinding::controlId);
+    if (found == std::end(kBindings))
+        return nullptr;
+    const fw::EventKind sends = isFlag(*found) ? fw::EventKind::Clicked : fw::EventKind::Changed;
+    return kind == sends ? found : nullptr;
+}
+
+int& mismatchCounter(CTrelmoDlg& dlg, const SetterBinding& binding)
+{
+    return binding.retry ? dlg.*binding.retry : dlg.m_rowMismatches[protocol::codeNumber(binding.code)];
 }
 
 void runSetter(CTrelmoDlg& dlg, const SetterBinding& binding)
@@ -269,7 +288,8 @@ void runConfirmation(CTrelmoDlg& dlg, const SetterBinding& binding, std::string_
         // The command goes out again before the count, so the failure box of the third
         // mismatch comes after the third new send.
         runSetter(dlg, binding);
-        countMismatchAndReport(dlg, binding.controlId, dlg.*binding.retry, binding.failure, payload);
+        countMismatchAndReport(dlg, binding.controlId, mismatchCounter(dlg, binding), binding.failure,
+                               payload);
         return;
     }
 }

@@ -1,9 +1,12 @@
 // The panel's binding of each setting it sends from a control of its own, one row per setting:
 // the control, the prompt texts, the mismatch counter and failure text. What is sent and how the
 // echo is taken (compared or shown, refusal, simmer bound) is the catalogue's row of the same code.
-// One router runs the rows: a change of the control sends the setting, a compared echo confirms it.
+// One router runs the rows: a change of the control sends the setting (the panel routes the
+// control's notification to its row unless its event table names a handler for it, which then
+// calls the row), and a compared echo confirms it.
 #pragma once
 
+#include "fw/widgets/Event.h"
 #include "protocol/Catalogue.h"
 #include "res/StringTable.h"
 
@@ -17,19 +20,24 @@ namespace commands {
 struct SetterBinding
 {
     protocol::Code code;
-    int controlId;          // the edit of a text setting, the check box of a flag setting
-    res::Str prompt;        // text: the operate prompt's label, run together with the text and the suffix;
-                            // flag: the prompt when switched on
-    res::Str offPrompt;     // flag: the prompt when switched off
-    const char* suffix;     // text: after the value, the same in both languages
-    bool showsWaiting;      // the serial number leaves the feedback prompt alone
-    int CTrelmoDlg::*retry; // a compared echo's mismatch counter; nullptr for an echo that is shown
-    res::Str failure;       // the box of every third mismatch
-    bool payloadBox;        // every mismatch also shows the received payload in a box
+    int controlId;      // the edit of a text setting, the check box of a flag setting
+    res::Str prompt;    // text: the operate prompt's label, run together with the text and the suffix;
+                        // flag: the prompt when switched on
+    res::Str offPrompt; // flag: the prompt when switched off
+    const char* suffix; // text: after the value, the same in both languages
+    bool showsWaiting;  // the serial number leaves the feedback prompt alone
+    // A compared echo's mismatch counter where the panel names one; nullptr for an echo that is
+    // shown, and for a compared one counted by its row (CTrelmoDlg::m_rowMismatches).
+    int CTrelmoDlg::*retry;
+    res::Str failure; // the box of every third mismatch
+    bool payloadBox;  // every mismatch also shows the received payload in a box
     // The caption that names an edit for assistive technology, and a translated part after it;
     // 0 for a check box, which has a caption of its own.
     int nameLabel = 0;
     res::Str nameExtra = res::Str::Count;
+    // The caption that the language switch writes into that label; Count where the panel's
+    // caption table already does (or the label reads the same in both languages).
+    res::Str labelCaption = res::Str::Count;
 };
 
 // Every binding, in the order of the panel's controls.
@@ -48,6 +56,13 @@ void runConfirmation(CTrelmoDlg& dlg, protocol::Code code, std::string_view payl
 
 // The binding whose compared echo the reply of `code` confirms, or nullptr.
 [[nodiscard]] const SetterBinding* confirmedBy(int code);
+
+// The binding that a notification of control `controlId` sends: a change of a text setting's
+// edit, a click of a flag setting's check box; nullptr for any other.
+[[nodiscard]] const SetterBinding* sentBy(fw::EventKind kind, int controlId);
+
+// The mismatch counter of a binding whose echo is compared.
+[[nodiscard]] int& mismatchCounter(CTrelmoDlg& dlg, const SetterBinding& binding);
 
 // A mismatch that a confirmation has already answered with a new send: counts it, and on every
 // third one shows `failure` and gives the command `commandId` up (CommandScheme.h).

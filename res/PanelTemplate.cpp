@@ -1,8 +1,13 @@
 // Dialog template 102: the panel. Positions and sizes are dialog units (620 x 327 in a
 // 9-point font); controls stand in tab order, area by area. Frames hold their controls as
 // siblings.
+#include "res/AlarmControls.h"
 #include "res/Templates.h"
 #include "res/resource.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace res {
 
@@ -27,7 +32,7 @@ constexpr int kDb25Pitch = 22;
 
 constexpr int kEditH = 13; // edits, buttons and the labels beside them
 
-constexpr fw::ControlTemplate kControls[] = {
+constexpr fw::ControlTemplate kAboveAlarms[] = {
     // Laser control.
     {IDC_FRAME_LASER_CONTROL, K::GroupBox, "激光控制", 0, 5, 7, 608, 93},
     {IDC_LINK_LAMP, K::Icon, "", IDI_BIG_GRAY, 12, 20, 22, 22, kDisabled},
@@ -168,27 +173,11 @@ constexpr fw::ControlTemplate kControls[] = {
     {IDC_FORMULA_PLUS, K::LText, "+", 0, 565, 207, 7, 12},
     {IDC_INTERCEPT, K::EditText, "", 0, 573, 207, 26, 12},
 
-    // Laser status: alarm lamps with their labels and counters.
+    // Laser status; the alarms' columns (alarmColumns) come next.
     {IDC_FRAME_STATUS, K::GroupBox, "激光器工作状态", 0, 5, 232, 604, 86},
-    {IDC_ALARM_LAMP_0, K::Icon, "", IDI_GRAY, 12 + 0 * kAlarmCol, 242, 14, 14},
-    {IDC_ALARM_LAMP_1, K::Icon, "", IDI_GRAY, 12 + 1 * kAlarmCol, 242, 14, 14},
-    {IDC_ALARM_LAMP_2, K::Icon, "", IDI_GRAY, 12 + 2 * kAlarmCol, 242, 14, 14},
-    {IDC_ALARM_LAMP_3, K::Icon, "", IDI_GRAY, 12 + 3 * kAlarmCol, 242, 14, 14},
-    {IDC_ALARM_LAMP_4, K::Icon, "", IDI_GRAY, 12 + 4 * kAlarmCol, 242, 14, 14},
-    {IDC_ALARM_LAMP_5, K::Icon, "", IDI_GRAY, 12 + 5 * kAlarmCol, 242, 14, 14},
-    {IDC_ALARM_LABEL_0, K::LText, "光路温度报警", 0, 12 + 0 * kAlarmCol, 257, 70, 9},
-    {IDC_ALARM_LABEL_1, K::LText, "电路温度报警", 0, 12 + 1 * kAlarmCol, 257, 70, 9},
-    {IDC_ALARM_LABEL_2, K::LText, "一级电流低报警", 0, 12 + 2 * kAlarmCol, 257, 70, 9},
-    {IDC_ALARM_LABEL_3, K::LText, "种子源TEC报警", 0, 12 + 3 * kAlarmCol, 257, 70, 9},
-    {IDC_ALARM_LABEL_4, K::LText, "无种子源脉冲报警", 0, 12 + 4 * kAlarmCol, 257, 70, 9},
-    {IDC_ALARM_LABEL_5, K::LText, "电压错误", 0, 12 + 5 * kAlarmCol, 257, 70, 9},
-    {IDC_ALARM_COUNT_0, K::LText, "Times", 0, 12 + 0 * kAlarmCol, 267, 40, 9},
-    {IDC_ALARM_COUNT_1, K::LText, "Times", 0, 12 + 1 * kAlarmCol, 267, 40, 9},
-    {IDC_ALARM_COUNT_2, K::LText, "Times", 0, 12 + 2 * kAlarmCol, 267, 40, 9},
-    {IDC_ALARM_COUNT_3, K::LText, "Times", 0, 12 + 3 * kAlarmCol, 267, 40, 9},
-    {IDC_ALARM_COUNT_4, K::LText, "Times", 0, 12 + 4 * kAlarmCol, 267, 40, 9},
-    {IDC_ALARM_COUNT_5, K::LText, "Times", 0, 12 + 5 * kAlarmCol, 267, 40, 9},
+};
 
+constexpr fw::ControlTemplate kBelowAlarms[] = {
     // DB25 lamps D7 to D0 in one row, then PA and MO one under the other.
     {IDC_STATIC, K::LText, "DB25-D7", 0, 12, 280, 40, 9},
     {IDC_STATIC, K::LText, "D3", 0, 12 + 4 * kDb25Pitch, 280, 14, 9},
@@ -231,6 +220,34 @@ constexpr fw::ControlTemplate kControls[] = {
     {IDOK, K::DefPushButton, "退出程序", 0, 560, 312, 50, 14, kHidden | kDisabled},
     {IDC_SAVE_MODE, K::PushButton, "保存到激光器", 0, 505, 312, 50, 14, kHidden},
 };
+
+// One column per alarm (res/AlarmControls.h): the lamps in a row, each caption under its lamp and
+// each counter under its caption; in tab order all lamps, then the captions, then the counters.
+consteval std::array<fw::ControlTemplate, 3 * kAlarmControls.size()> alarmColumns()
+{
+    constexpr std::size_t n = kAlarmControls.size();
+    std::array<fw::ControlTemplate, 3 * n> columns{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const AlarmRow& alarm = kAlarmControls[i];
+        const int x = 12 + static_cast<int>(i) * kAlarmCol;
+        columns[i] = {alarm.lampId, K::Icon, "", IDI_GRAY, x, 242, 14, 14};
+        columns[n + i] = {alarm.labelId, K::LText, alarm.startCaption, 0, x, 257, 70, 9};
+        columns[2 * n + i] = {alarm.countId, K::LText, "Times", 0, x, 267, 40, 9};
+    }
+    return columns;
+}
+
+template <std::size_t... N>
+consteval std::array<fw::ControlTemplate, (N + ...)>
+joined(const std::array<fw::ControlTemplate, N>&... parts)
+{
+    std::array<fw::ControlTemplate, (N + ...)> all{};
+    auto at = all.begin();
+    ((at = std::ranges::copy(parts, at).out), ...);
+    return all;
+}
+
+constexpr auto kControls = joined(std::to_array(kAboveAlarms), alarmColumns(), std::to_array(kBelowAlarms));
 
 constexpr const char* kPorts[] = {"COM1", "COM2", "COM3", "COM4"};
 constexpr fw::ComboItems kComboItems[] = {{IDC_PORT, kPorts}};

@@ -1,6 +1,7 @@
 // The laser's firmware, as far as its serial answers show it. Settings are tables: one row per
-// stored value with the code that sets it, the code that reads it back and its range. Which
-// codes the laser knows and which it refuses during emission are the catalogue's.
+// stored value with the code that sets it, the code that reads it back and its range; a new
+// setting that the laser only stores and echoes is one row here. Which codes the laser knows and
+// which it refuses during emission are the catalogue's.
 #include "LaserModel.h"
 
 #include "protocol/Catalogue.h"
@@ -17,6 +18,8 @@ namespace {
 
 using protocol::Code;
 
+// A setting's value is a field of LaserState where the model works with it; one that the laser
+// only stores and echoes has no field (nullptr) and is kept by its code, from its start value.
 struct NumberSetting
 {
     Code setCode;
@@ -24,6 +27,7 @@ struct NumberSetting
     int LaserState::*field;
     int min;
     int max;
+    int start = 0; // without a field: the value after power-on
 };
 
 // Ranges fit the reply cuts (three digits, four for PRR). The lower bound is 0 throughout, so an
@@ -47,6 +51,7 @@ struct FlagSetting
     Code setCode;
     std::optional<Code> readCode; // none: not readable
     bool LaserState::*field;
+    bool start = false; // without a field: the state after power-on
 };
 
 constexpr FlagSetting kFlagSettings[] = {
@@ -80,6 +85,29 @@ template <typename Row> const Row* byRead(std::span<const Row> rows, Code code)
 {
     auto it = std::ranges::find(rows, std::optional(code), &Row::readCode);
     return it == rows.end() ? nullptr : &*it;
+}
+
+int& storedValue(LaserState& state, Code code, int start)
+{
+    return state.storedSettings.try_emplace(protocol::codeNumber(code), start).first->second;
+}
+
+int& numberOf(LaserState& state, const NumberSetting& row)
+{
+    return row.field ? state.*(row.field) : storedValue(state, row.setCode, row.start);
+}
+
+bool flagOf(LaserState& state, const FlagSetting& row)
+{
+    return row.field ? state.*(row.field) : storedValue(state, row.setCode, row.start ? 1 : 0) != 0;
+}
+
+void setFlag(LaserState& state, const FlagSetting& row, bool on)
+{
+    if (row.field)
+        state.*(row.field) = on;
+    else
+        storedValue(state, row.setCode, 0) = on ? 1 : 0;
 }
 
 std::string flagText(bool set)
@@ -216,18 +244,18 @@ std::optional<std::string> LaserModel::payloadFor(const Request& request)
     const std::span<const FlagSetting> flags = kFlagSettings;
     if (const auto* n = bySet(numbers, code)) {
         const auto value = std::clamp<long long>(readNumber(request.payload), n->min, n->max);
-        m_state.*(n->field) = static_cast<int>(value);
+        numberOf(m_state, *n) = static_cast<int>(value);
         return std::to_string(value);
     }
     if (const auto* n = byRead(numbers, code))
-        return std::to_string(m_state.*(n->field));
+        return std::to_string(numberOf(m_state, *n));
     if (const auto* f = bySet(flags, code)) {
         // A flag command carries "1" or "0"; anything that does not begin with 1 switches off.
-        m_state.*(f->field) = !request.payload.empty() && request.payload.front() == '1';
-        return flagText(m_state.*(f->field));
+        setFlag(m_state, *f, !request.payload.empty() && request.payload.front() == '1');
+        return flagText(flagOf(m_state, *f));
     }
     if (const auto* f = byRead(flags, code))
-        return flagText(m_state.*(f->field));
+        return flagText(flagOf(m_state, *f));
 
     char buf[32];
     switch (code) {

@@ -6,6 +6,7 @@
 #include "protocol/Catalogue.h"
 
 #include <array>
+#include <map>
 #include <string>
 
 namespace sim {
@@ -52,6 +53,9 @@ struct LaserState
     int intercept = 5;
     int fanL = 35;
     int fanH = 50;
+    // Every other setting, which the laser only stores and echoes: by the code that sets it, from
+    // the first time it is set or read (LaserModel.cpp's setting rows give the start values).
+    std::map<int, int> storedSettings;
 
     int db25Inputs = 0x05; // D7..D0
     bool mo = false;
