@@ -51,7 +51,7 @@ bool PanelPublishing::start(const QString& url)
     }
     m_startError.clear();
     m_publisher = std::make_unique<fleet::Publisher>(fleet::Publisher::Options{*broker, m_topicPrefix});
-    // Told on the publisher's thread: one refresh is posted to the window thread at a time, and
+    // Told on the publisher's threads: one refresh is posted to the window thread at a time, and
     // it reads the latest state when it runs, so a flood of changes costs one redraw.
     m_publisher->setStateListener([this, pending = m_refreshPending] {
         if (pending->exchange(true))

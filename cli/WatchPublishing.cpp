@@ -22,7 +22,7 @@ Outcome startPublishing(const Invocation& invocation, std::ostream& err,
     publisher =
         std::make_unique<fleet::Publisher>(fleet::Publisher::Options{*broker, invocation.topicPrefix});
     fleet::Publisher* p = publisher.get();
-    // Told from the publisher's thread; the phase and reason only, so that a broker that keeps
+    // Told from the publisher's threads; the phase and reason only, so that a broker that keeps
     // dropping messages does not fill the log with a line per message.
     auto told = std::make_shared<std::pair<std::mutex, fleet::PublishState>>();
     publisher->setStateListener([p, &err, told] {

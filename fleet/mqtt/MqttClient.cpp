@@ -5,14 +5,9 @@
 #include <mosquitto.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <mutex>
-
-#include <poll.h>
-#include <pthread.h>
 
 namespace fleet {
 namespace {
@@ -47,17 +42,8 @@ bool endsLoop(int rc)
 
 } // namespace
 
-void nameThisThread(const char* name)
-{
-#ifdef __linux__
-    pthread_setname_np(pthread_self(), name);
-#else
-    (void)name;
-#endif
-}
-
-MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers, Network network)
-    : m_mode(network), m_settings(std::move(settings)), m_handlers(std::move(handlers))
+MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers)
+    : m_settings(std::move(settings)), m_handlers(std::move(handlers))
 {
     initLibraryOnce();
     m_mosq = mosquitto_new(clientId.c_str(), true, this);
@@ -74,11 +60,10 @@ MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers h
     });
     // libmosquitto's thread gives up, without a word, on a first connection that never came
     // about (a broker down at the start, a refused login): only a connection that was up once is
-    // retried by the library itself. On the caller's thread nothing is retried here.
+    // retried by the library itself.
     mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* user, int rc) {
         auto* client = static_cast<MqttClient*>(user);
-        client->reportDisconnect(rc, client->m_mode == Network::CallerThread || endsLoop(rc) ||
-                                         (rc != 0 && !client->m_everConnected));
+        client->reportDisconnect(rc, endsLoop(rc) || (rc != 0 && !client->m_everConnected));
     });
     mosquitto_publish_callback_set(m_mosq, [](mosquitto*, void* user, int mid) {
         if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.published)
@@ -137,7 +122,7 @@ int MqttClient::start()
 {
     if (!m_mosq || !m_setupError.empty())
         return MOSQ_ERR_INVAL;
-    if (m_network.joinable() || m_started)
+    if (m_network.joinable())
         return MOSQ_ERR_SUCCESS;
     {
         const std::lock_guard lock(m_errorLock);
@@ -148,17 +133,12 @@ int MqttClient::start()
     const int rc = mosquitto_connect(m_mosq, m_settings.url.host.c_str(), m_settings.url.port, kKeepAliveS);
     if (rc != MOSQ_ERR_SUCCESS)
         return rc;
-    if (m_mode == Network::CallerThread) {
-        m_started = true;
-        return MOSQ_ERR_SUCCESS;
-    }
     // libmosquitto's loop on a thread of our own rather than mosquitto_loop_start's: the loop
     // ends without a word on some errors (a TLS handshake that fails after the connect), and
     // the owner must hear of that to start again.
     mosquitto_threaded_set(m_mosq, true);
     m_stopping = false;
     m_network = std::thread([this] {
-        nameThisThread("trelmo-mqtt");
         const int loopRc = mosquitto_loop_forever(m_mosq, -1, 1);
         if (!m_stopping)
             reportDisconnect(loopRc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_UNKNOWN : loopRc, true);
@@ -186,40 +166,11 @@ void MqttClient::reportDisconnect(int rc, bool loopEnded)
 
 void MqttClient::stop()
 {
-    if (m_started) {
-        m_started = false;
-        m_stopping = true;
-        mosquitto_disconnect(m_mosq); // written at once; nothing to join
-        return;
-    }
     if (!m_network.joinable())
         return;
     m_stopping = true;
     mosquitto_disconnect(m_mosq); // ends the loop, after a reconnect delay under way
     m_network.join();
-}
-
-int MqttClient::runNetwork(std::chrono::milliseconds timeout, int wakeFd)
-{
-    const int sock = m_started ? mosquitto_socket(m_mosq) : -1;
-    if (sock < 0)
-        return MOSQ_ERR_NO_CONN;
-    std::array<pollfd, 2> fds{
-        {{sock, static_cast<short>(POLLIN | (mosquitto_want_write(m_mosq) ? POLLOUT : 0)), 0},
-         {wakeFd, POLLIN, 0}}};
-    const int ready =
-        ::poll(fds.data(), wakeFd >= 0 ? 2 : 1, static_cast<int>(std::max<std::int64_t>(0, timeout.count())));
-    if (ready < 0 && errno != EINTR)
-        return MOSQ_ERR_ERRNO;
-    // libmosquitto tells the handlers of an error itself, and closes the socket.
-    int rc = MOSQ_ERR_SUCCESS;
-    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
-        rc = mosquitto_loop_read(m_mosq, 1);
-    if (rc == MOSQ_ERR_SUCCESS && mosquitto_socket(m_mosq) >= 0 && mosquitto_want_write(m_mosq))
-        rc = mosquitto_loop_write(m_mosq, 1);
-    if (rc == MOSQ_ERR_SUCCESS)
-        rc = mosquitto_loop_misc(m_mosq); // the keepalive: a ping due, or a broker gone silent
-    return rc;
 }
 
 int MqttClient::publish(const std::string& topic, std::string_view payload, int qos, bool retain, int* mid)

@@ -1,19 +1,11 @@
 // One libmosquitto client, set up from BrokerSettings the same way for the publisher and the
 // fleet window: credentials, TLS with the system's CA store or the named CA file, keepalive,
-// reconnect backoff, and libmosquitto's loop. Nothing here runs the network on the caller's
-// thread except the first connection in start() (and, in the caller's-thread mode, runNetwork(),
-// publish() and stop()); call them from a worker thread, never from one that must not block.
+// reconnect backoff, and a network thread running libmosquitto's loop. Nothing here
+// runs the network on the caller's thread except the first connection in start(); call start()
+// from a worker thread, never from one that must not block.
 //
-// Two ways of running the network:
-// - OwnThread: a network thread runs libmosquitto's threaded loop, which reconnects with backoff
-//   by itself once the broker accepted the client. The handlers run on that thread, one at a
-//   time; publish(), subscribe() and stop() may be called from any thread. Each publish wakes
-//   that thread to write the message.
-// - CallerThread: no thread of its own. The owner's single thread calls runNetwork() in its
-//   loop, which waits for the broker's socket or the owner's own wake-up descriptor; publish()
-//   writes the message at once. The handlers run inside these calls, on that thread. Every
-//   disconnect ends the connection (`loopEnded`): the owner starts a new client after its backoff.
-//   Every call must come from that one thread.
+// Thread safety: the handlers run on libmosquitto's network thread, one at a time. publish(),
+// subscribe() and disconnect() may be called from any thread.
 #pragma once
 
 #include "fleet/mqtt/BrokerSettings.h"
@@ -30,18 +22,9 @@ struct mosquitto;
 
 namespace fleet {
 
-// Names the calling thread for the system's tools (top -H, perf): at most 15 characters.
-void nameThisThread(const char* name);
-
 class MqttClient
 {
 public:
-    enum class Network
-    {
-        OwnThread,
-        CallerThread,
-    };
-
     struct Handlers
     {
         // The broker's answer to a connect: 0 accepted, otherwise refused (reasonText names why).
@@ -62,8 +45,7 @@ public:
     // The same backoff for an owner that starts a new client after `failures` failed starts.
     [[nodiscard]] static std::chrono::seconds retryDelay(int failures);
 
-    MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers,
-               Network network = Network::OwnThread);
+    MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers);
     ~MqttClient();
     MqttClient(const MqttClient&) = delete;
     MqttClient& operator=(const MqttClient&) = delete;
@@ -75,18 +57,12 @@ public:
     [[nodiscard]] bool setWill(const std::string& topic, std::string_view payload, int qos, bool retain);
 
     // Connects (the name lookup, the TCP connection, the TLS handshake and the CONNECT sent, on
-    // the caller's thread), then, in the OwnThread mode, starts the network thread, which
-    // reconnects with backoff from then on. 0, or why the connection failed: then no thread runs
-    // and the caller tries again later (a new client, or start() again).
+    // the caller's thread), then starts the network thread, which reconnects with backoff from
+    // then on. 0, or why the connection failed: then no thread runs and the caller tries again
+    // later (a new client, or start() again).
     int start();
     // A clean disconnect (no will), then the network thread joined.
     void stop();
-
-    // CallerThread mode: waits at most `timeout` for the broker's socket (or for `wakeFd`, the
-    // owner's own descriptor, to become readable; it is not read here), then reads what arrived,
-    // writes what waits and keeps the connection alive. 0 while the connection lasts; otherwise
-    // the error that ended it, of which the `disconnected` handler has been told.
-    int runNetwork(std::chrono::milliseconds timeout, int wakeFd);
 
     // 0 or an error code; `mid` gets the message id that `published` will report.
     int publish(const std::string& topic, std::string_view payload, int qos, bool retain, int* mid = nullptr);
@@ -105,12 +81,10 @@ private:
     void reportDisconnect(int rc, bool loopEnded);
 
     mosquitto* m_mosq = nullptr;
-    Network m_mode;
     BrokerSettings m_settings;
     Handlers m_handlers;
     std::string m_setupError;
-    std::thread m_network;                     // runs libmosquitto's loop once connected (OwnThread)
-    bool m_started = false;                    // start() connected (CallerThread)
+    std::thread m_network;                     // runs libmosquitto's loop once connected
     std::atomic<bool> m_stopping = false;      // stop() ends the loop: not an error to tell
     std::atomic<bool> m_everConnected = false; // the broker accepted this client once
     mutable std::mutex m_errorLock;

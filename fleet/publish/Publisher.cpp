@@ -7,17 +7,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace fleet {
 namespace {
@@ -31,10 +26,6 @@ constexpr int kMaxInFlight = 32;
 // still looking up the broker's name, before it gives up on them.
 constexpr auto kGoodbyeWait = std::chrono::seconds(1);
 constexpr auto kStopWait = std::chrono::seconds(3);
-// The longest the worker waits in the network without looking at the keepalive; a status, a
-// read-out or a change of the line wakes it at once.
-constexpr auto kNetworkTick = std::chrono::seconds(1);
-constexpr auto kUnwokenTick = std::chrono::milliseconds(100);
 
 std::string clientIdFor(const std::string& serial)
 {
@@ -48,33 +39,12 @@ std::string clientIdFor(const std::string& serial)
 
 struct Publisher::Core
 {
-    explicit Core(Options o) : options(std::move(o)), queue(options.queueLimit)
-    {
-        std::array<int, 2> ends{-1, -1};
-        if (::pipe(ends.data()) == 0) {
-            for (const int fd : ends)
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-            wakeRead = ends[0];
-            wakeWrite = ends[1];
-        }
-    }
-    ~Core()
-    {
-        for (const int fd : {wakeRead, wakeWrite})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    Core(const Core&) = delete;
-    Core& operator=(const Core&) = delete;
+    explicit Core(Options o) : options(std::move(o)), queue(options.queueLimit) {}
 
     Options options;
     mutable std::mutex mutex;
+    std::condition_variable wake;
     std::condition_variable finishedChanged;
-    // The worker waits in poll(), on the broker's socket and on this pipe: a byte written here
-    // wakes it. One descriptor for both keeps each message to one wake-up of one thread, which
-    // then writes it to the broker itself.
-    int wakeRead = -1;
-    int wakeWrite = -1;
 
     // What the laser's side has told, guarded by `mutex`.
     PublishQueue queue;
@@ -96,6 +66,7 @@ struct Publisher::Core
     Clock::time_point restartAt{};
     bool stopRequested = false;
     bool finished = false;
+    std::uint64_t changes = 0; // counts the wake-ups, so that none is missed while the lock is dropped
 
     PublishState state;
     PublishState notified;
@@ -120,18 +91,10 @@ struct Publisher::Core
         state.reason = std::move(reason);
     }
 
-    // Wakes the worker. A full pipe already holds a wake-up, so a failed write loses nothing.
-    void poke() const
+    void poke()
     {
-        const char byte = 0;
-        (void)!::write(wakeWrite, &byte, 1);
-    }
-
-    void drainWakes() const
-    {
-        std::array<char, 64> bytes{};
-        while (::read(wakeRead, bytes.data(), bytes.size()) > 0) {
-        }
+        ++changes;
+        wake.notify_all();
     }
 
     std::string topic(TopicKind kind) const { return topicOf(options.topicPrefix, serial, kind); }
@@ -140,13 +103,10 @@ struct Publisher::Core
     void makeClient(std::unique_lock<std::mutex>& lock);
     void dropClient(std::unique_lock<std::mutex>& lock);
     void publishNow(std::unique_lock<std::mutex>& lock, const OutgoingMessage& message);
-    void runNetwork(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout, int wakeFd);
-    void waitForWork(std::unique_lock<std::mutex>& lock);
     void sayGoodbye(std::unique_lock<std::mutex>& lock);
     MqttClient::Handlers handlers();
 };
 
-// The handlers run on the worker, inside the client's calls, which it makes without the lock.
 MqttClient::Handlers Publisher::Core::handlers()
 {
     MqttClient::Handlers h;
@@ -162,6 +122,7 @@ MqttClient::Handlers Publisher::Core::handlers()
             setPhase(PublishState::Phase::Retrying,
                      "the broker refused the connection: " + MqttClient::connackText(rc));
         }
+        poke();
         notify(lock);
     };
     h.disconnected = [this](int rc, bool ended, const std::string& why) {
@@ -173,11 +134,13 @@ MqttClient::Handlers Publisher::Core::handlers()
                                       rc == 5 /* MOSQ_ERR_CONN_REFUSED */;
         if (rc != 0 && !stopRequested && !alreadyExplained)
             setPhase(PublishState::Phase::Retrying, why);
+        poke();
         notify(lock);
     };
     h.published = [this](int) {
         std::lock_guard lock(mutex);
         inFlight = std::max(0, inFlight - 1);
+        poke();
     };
     return h;
 }
@@ -185,9 +148,7 @@ MqttClient::Handlers Publisher::Core::handlers()
 void Publisher::Core::makeClient(std::unique_lock<std::mutex>& lock)
 {
     clientSerial = serial;
-    loopEnded = false;
-    client = std::make_unique<MqttClient>(clientIdFor(serial), options.broker, handlers(),
-                                          MqttClient::Network::CallerThread);
+    client = std::make_unique<MqttClient>(clientIdFor(serial), options.broker, handlers());
     if (!client->setupError().empty() ||
         !client->setWill(topic(TopicKind::State), kStateOffline, kQosState, true)) {
         setPhase(PublishState::Phase::Retrying,
@@ -206,7 +167,7 @@ void Publisher::Core::makeClient(std::unique_lock<std::mutex>& lock)
     const int rc = c->start(); // the broker's name is looked up here, off the laser's thread
     lock.lock();
     if (rc) {
-        // No connection: this client is given up, and a new one tried
+        // No connection and no network thread: this client is given up, and a new one tried
         // after the backoff.
         setPhase(PublishState::Phase::Retrying, c->failureText(rc));
         loopEnded = true;
@@ -219,10 +180,8 @@ void Publisher::Core::dropClient(std::unique_lock<std::mutex>& lock)
     connected = false;
     loopEnded = false;
     lock.unlock();
-    old.reset(); // disconnects; the handlers it calls take the lock
+    old.reset(); // disconnects and joins libmosquitto's thread, whose handlers take the lock
     lock.lock();
-    connected = false;
-    loopEnded = false;
 }
 
 void Publisher::Core::publishNow(std::unique_lock<std::mutex>& lock, const OutgoingMessage& message)
@@ -236,59 +195,16 @@ void Publisher::Core::publishNow(std::unique_lock<std::mutex>& lock, const Outgo
         inFlight = std::max(0, inFlight - 1);
 }
 
-// The network's work for the connection, with the handlers told there; a connection that ended
-// without a word from them (a failed poll) ends here too.
-void Publisher::Core::runNetwork(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout,
-                                 int wakeFd)
-{
-    MqttClient* c = client.get();
-    lock.unlock();
-    const int rc = c->runNetwork(timeout, wakeFd);
-    lock.lock();
-    if (rc != 0 && !loopEnded) {
-        loopEnded = true;
-        if (connected && !stopRequested)
-            setPhase(PublishState::Phase::Retrying, c->failureText(rc));
-        connected = false;
-    }
-}
-
-// Until something is to be done: a message queued, the line's news, the broker's answer, the
-// time for a new attempt, or a stop.
-void Publisher::Core::waitForWork(std::unique_lock<std::mutex>& lock)
-{
-    // Without a wake pipe (no descriptor left when it was made) the worker looks every 100 ms.
-    const bool canBeWoken = wakeRead >= 0;
-    if (client && !loopEnded) {
-        runNetwork(lock, canBeWoken ? kNetworkTick : kUnwokenTick, wakeRead);
-    } else {
-        int timeoutMs = canBeWoken ? -1 : static_cast<int>(kUnwokenTick.count());
-        if (!client && !serial.empty()) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(restartAt - Clock::now());
-            timeoutMs = static_cast<int>(
-                std::clamp<std::int64_t>(left.count(), 0, timeoutMs < 0 ? 60'000 : timeoutMs));
-        }
-        lock.unlock();
-        pollfd wake{wakeRead, POLLIN, 0};
-        (void)::poll(&wake, 1, timeoutMs);
-        lock.lock();
-    }
-    drainWakes();
-}
-
 void Publisher::Core::sayGoodbye(std::unique_lock<std::mutex>& lock)
 {
     if (!client || !connected || serial.empty() || !(lineHeld || announceState))
         return;
     publishNow(lock, {topic(TopicKind::State), std::string(kStateOffline), kQosState, true});
-    const auto deadline = Clock::now() + kGoodbyeWait;
-    while (client && connected && !loopEnded && inFlight > 0 && Clock::now() < deadline)
-        runNetwork(lock, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), -1);
+    wake.wait_for(lock, kGoodbyeWait, [this] { return inFlight == 0 || !connected; });
 }
 
 void Publisher::Core::run()
 {
-    nameThisThread("trelmo-publish");
     std::unique_lock lock(mutex);
     while (!stopRequested) {
         if (!serial.empty() && client && clientSerial != serial) {
@@ -325,8 +241,13 @@ void Publisher::Core::run()
                 }
             }
         }
+        const std::uint64_t seen = changes;
         notify(lock);
-        waitForWork(lock);
+        const auto changed = [&] { return changes != seen || stopRequested; };
+        if (!client && !serial.empty())
+            wake.wait_until(lock, restartAt, changed);
+        else
+            wake.wait(lock, changed);
     }
     sayGoodbye(lock);
     setPhase(PublishState::Phase::Stopped);

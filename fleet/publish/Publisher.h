@@ -1,12 +1,11 @@
 // Publishes one laser's status, read-out, line state and alarm changes to an MQTT broker, without
-// ever making the laser's side wait: the calls below only append to a bounded queue and wake the
-// publisher's one thread. That thread connects (with the broker's will set to "offline"), runs
-// the client's network itself, writes each message to the broker as it drains the queue, and
-// starts a new connection with backoff when the broker is down, slow or refusing. One thread
-// and one wake-up per message keep the cost of publishing to the laser's PC small.
+// ever making the laser's side wait: the calls below only append to a bounded queue; a thread of
+// the publisher's own connects (with the broker's will set to "offline"), drains the queue
+// through libmosquitto's network thread, and restarts the connection with backoff when the
+// broker is down, slow or refusing.
 //
 // Thread safety: every public function may be called from any thread; the state listener runs
-// on the publisher's thread and must only hand the news on (post it to the window thread).
+// on the publisher's threads and must only hand the news on (post it to the window thread).
 #pragma once
 
 #include "fleet/mqtt/BrokerSettings.h"

@@ -1,11 +1,9 @@
 // Publishing benchmark; prints its figures, asserts nothing.
-//   publish_bench [--seconds S] [--rounds R] [--threads]
+//   publish_bench [--seconds S] [--rounds R]
 // The panel in this process polls the simulator; a mosquitto started by the bench on a free
 // localhost port takes what it publishes. Each round measures the process's CPU (all threads,
-// the publisher's included) for S seconds without publishing and S seconds with it (odd rounds
-// without first, even rounds with first), and prints both, their ratio and the status samples
-// in each window (polling must not change); --threads adds what each thread ran and how often it
-// waited or was preempted, per second of each window.
+// the publisher's included) for S seconds without publishing, then S seconds with it, and prints
+// both, their ratio and the status samples in each window (polling must not change).
 #include "../e2e/LaserSim.h"
 
 #include "ProcessFigures.h"
@@ -26,9 +24,7 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <netinet/in.h>
-#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,34 +43,17 @@ struct Window
     double cpuSeconds;
     double wallSeconds;
     std::size_t samples;
-    std::map<long, bench::ThreadFigures> threads;
 };
 
 Window measure(int seconds, const trend::ServiceRecord& record)
 {
     const std::size_t before = record.history().samples().size();
-    const auto threadsBefore = bench::threadFigures();
     const double cpuBefore = bench::cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     bench::runEventLoopFor(seconds * 1000);
-    const double cpu = bench::cpuSeconds() - cpuBefore;
-    const double wallSeconds = static_cast<double>(wall.elapsed()) / 1000.0;
-    return {cpu, wallSeconds, record.history().samples().size() - before,
-            bench::threadDifference(threadsBefore, bench::threadFigures())};
-}
-
-// Per thread, per second of the window: CPU milliseconds, waits and preemptions.
-void printThreads(const char* label, const Window& window)
-{
-    for (const auto& [tid, t] : window.threads) {
-        if (!t.cpuNs && !t.waits)
-            continue;
-        std::printf("  %-8s %-16s %7ld  %7.3f ms/s  %6.1f waits/s  %5.1f preempted/s\n", label,
-                    t.name.c_str(), tid, static_cast<double>(t.cpuNs) / 1e6 / window.wallSeconds,
-                    static_cast<double>(t.waits) / window.wallSeconds,
-                    static_cast<double>(t.preempted) / window.wallSeconds);
-    }
+    return {bench::cpuSeconds() - cpuBefore, static_cast<double>(wall.elapsed()) / 1000.0,
+            record.history().samples().size() - before};
 }
 
 // A localhost port that nothing listened on a moment ago: bound, noted, and given back.
@@ -100,16 +79,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     int seconds = 20;
     int rounds = 3;
-    bool threads = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
             rounds = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--threads"))
-            threads = true;
         else
-            return fail("usage: publish_bench [--seconds S] [--rounds R] [--threads]");
+            return fail("usage: publish_bench [--seconds S] [--rounds R]");
     }
 
     QTemporaryDir dir;
@@ -150,49 +126,29 @@ int main(int argc, char** argv)
 
     double plainTotal = 0;
     double publishingTotal = 0;
-    // A window with publishing: connected first, stopped after.
-    std::uint64_t dropped = 0;
-    const auto measurePublishing = [&]() -> std::optional<Window> {
+    for (int round = 1; round <= rounds; ++round) {
+        const Window plain = measure(seconds, record);
         if (!publishing.start(url))
-            return std::nullopt;
+            return fail("publishing did not start");
         if (!testing_support::waitFor(
                 [&] {
                     return publishing.state() &&
                            publishing.state()->phase == fleet::PublishState::Phase::Connected;
                 },
                 10s))
-            return std::nullopt;
-        Window window = measure(seconds, record);
-        dropped = publishing.state()->dropped;
-        publishing.stop();
-        return window;
-    };
-    for (int round = 1; round <= rounds; ++round) {
-        // The order alternates, so that a machine that grows busier or quieter over the run
-        // weighs on both sides alike.
-        const bool publishingFirst = round % 2 == 0;
-        std::optional<Window> published;
-        if (publishingFirst)
-            published = measurePublishing();
-        const Window plain = measure(seconds, record);
-        if (!publishingFirst)
-            published = measurePublishing();
-        if (!published)
             return fail("publishing did not connect");
+        const Window published = measure(seconds, record);
+        const std::uint64_t dropped = publishing.state()->dropped;
+        publishing.stop();
         plainTotal += plain.cpuSeconds / plain.wallSeconds;
-        publishingTotal += published->cpuSeconds / published->wallSeconds;
+        publishingTotal += published.cpuSeconds / published.wallSeconds;
         std::printf(
             "round %d: without %.2f %% of one core (%zu samples), with publishing %.2f %% (%zu samples, "
-            "%llu dropped): x %.2f%s\n",
+            "%llu dropped): x %.2f\n",
             round, 100.0 * plain.cpuSeconds / plain.wallSeconds, plain.samples,
-            100.0 * published->cpuSeconds / published->wallSeconds, published->samples,
+            100.0 * published.cpuSeconds / published.wallSeconds, published.samples,
             static_cast<unsigned long long>(dropped),
-            (published->cpuSeconds / published->wallSeconds) / (plain.cpuSeconds / plain.wallSeconds),
-            publishingFirst ? " (with publishing measured first)" : "");
-        if (threads) {
-            printThreads("without", plain);
-            printThreads("with", *published);
-        }
+            (published.cpuSeconds / published.wallSeconds) / (plain.cpuSeconds / plain.wallSeconds));
         std::fflush(stdout);
     }
     std::printf("all rounds: without %.2f %%, with publishing %.2f %% of one core: x %.2f (goal <= 1.2)\n",
