@@ -70,23 +70,27 @@ protected:
 TEST_F(CliSession, EveryCommandEndsWithoutALeak)
 {
     const std::string saved = m_dir.path("leak-check.json");
-    const std::vector<std::vector<std::string>> commands = {
-        {"status"},
-        {"--json", "info"},
-        {"--csv", "watch", "--interval", "0.1", "--count", "2"},
-        {"set", "pulse-width", "120"},
-        {"emission", "on", "--confirm"},
-        {"emission", "off"},
-        {"params", "save", saved},
-        {"params", "load", saved},
-        {"set", "fan-high", "999"}, // out of range: ends before the line is opened
+    struct Run
+    {
+        std::vector<std::string> command;
+        int exitCode;
     };
-    for (const std::vector<std::string>& command : commands) {
+    const std::vector<Run> runs = {
+        {{"status"}, 0},
+        {{"--json", "info"}, 0},
+        {{"--csv", "watch", "--interval", "0.1", "--count", "2"}, 0},
+        {{"set", "pulse-width", "120"}, 0},
+        {{"emission", "on", "--confirm"}, 0},
+        {{"emission", "off"}, 0},
+        {{"params", "save", saved}, 0},
+        {{"params", "load", saved}, 0},
+        {{"set", "fan-high", "999"}, 1}, // out of range: ends before the line is opened
+    };
+    for (const Run& run : runs) {
         std::vector<std::string> args{"--port", m_port};
-        args.insert(args.end(), command.begin(), command.end());
+        args.insert(args.end(), run.command.begin(), run.command.end());
         const CliResult result = clitest::runCliScanningLeaks(args, serviceLevel());
-        const int expected = command.back() == "999" ? 1 : 0;
-        EXPECT_EQ(result.exitCode, expected) << command.front() << ": " << result.err;
+        EXPECT_EQ(result.exitCode, run.exitCode) << run.command.front() << ": " << result.err;
         EXPECT_EQ(result.err.find("LeakSanitizer"), std::string::npos) << result.err;
     }
 }
