@@ -27,7 +27,7 @@ env -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_INSTALL_PREFIX=/usr "${launcher[@]}" >/dev/null
 cmake --build "$build"
 # Without the tests the build needs no GoogleTest (hidden above), no Xvfb and no libutil.
-if grep -qE 'gtest|xvfb-run|-lutil' "$build/build.ninja"; then
+if grep -qE 'gtest|xvfb|-lutil' "$build/build.ninja"; then
   fail "a build without tests still uses GoogleTest, Xvfb or libutil"
 fi
 
