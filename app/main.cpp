@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -51,6 +52,20 @@ std::optional<int> runConsoleOptions(int& argc, char** argv, app::StartOptions& 
     return std::nullopt;
 }
 
+// Qt ends a program whose window system cannot be started (a display that cannot be opened, a
+// platform that is not there) with abort(): a core dump, and a crash to the desktop's crash
+// reporter. The panel prints Qt's reason and its own line instead, and ends with 1.
+QtMessageHandler qtsHandler = nullptr;
+
+void endWithoutAWindowSystem(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    qtsHandler(type, context, message);
+    if (type != QtFatalMsg)
+        return;
+    printLine(stderr, QStringLiteral("trelmo: the window system could not be started (see above)"));
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +84,9 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = runConsoleOptions(argc, argv, start))
         return *exitCode;
 
+    qtsHandler = qInstallMessageHandler(endWithoutAWindowSystem);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtsHandler);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trelmo.Trelmo"));
     QApplication::setWindowIcon(fw::loadIcon(IDR_MAINFRAME).icon);
     theApp.m_strRecordPath = start.recordPath;

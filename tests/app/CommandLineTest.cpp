@@ -227,6 +227,35 @@ TEST(CommandLine, ProgramAnswersWithoutADisplay)
     EXPECT_TRUE(wrong.err.contains(QLatin1String("--help"))) << wrong.err.toStdString();
 }
 
+// Qt would abort: the panel says why and ends with 1.
+TEST(CommandLine, AWindowSystemThatCannotStartEndsWithItsReasonNotACrash)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char* display;
+        const char* reason; // Qt's own words, passed on
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-platform"), QStringLiteral("no-such-platform")}, "", "no-such-platform"},
+#ifdef __linux__
+        {{QStringLiteral("-platform"), QStringLiteral("xcb")}, ":4711", "could not connect to display :4711"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcessEnvironment extra;
+        if (*c.display)
+            extra.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
+        const ProgramRun run =
+            testing_support::runProgram(QStringLiteral(TRELMO_PROGRAM), c.arguments, extra);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString(); // -1: it crashed
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.reason))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String("trelmo: the window system could not be started")))
+            << run.err.toStdString();
+    }
+}
+
 #ifndef _WIN32 // pseudo-terminals
 // Qt's options reach Qt: the platform given only on the command line runs the panel, which
 // connects at start to a line this test holds.
