@@ -13,7 +13,7 @@ CTrelmoApp theApp;
 bool CTrelmoApp::InitInstance()
 {
     {
-        CTrelmoDlg dlg;
+        panel::CTrelmoDlg dlg;
         trend::ServiceRecord record(&dlg, dlg.messageBoxes());
         // Publishing sees every hand-out on its way to the service record.
         app::PanelPublishing publishing(

@@ -20,7 +20,7 @@ class QWidget;
 
 namespace app {
 
-class FleetLauncher : public QObject, public FleetHooks
+class FleetLauncher : public QObject, public panel::FleetHooks
 {
     Q_OBJECT
 

@@ -27,7 +27,7 @@ std::optional<QString> askWithDialog(QWidget* parent, const QString& title, cons
 
 } // namespace
 
-PanelPublishing::PanelPublishing(QWidget* window, fw::MessageBoxes& boxes, ServiceRecordHooks& record,
+PanelPublishing::PanelPublishing(QWidget* window, fw::MessageBoxes& boxes, panel::ServiceRecordHooks& record,
                                  std::function<void()> refreshItem, std::string topicPrefix)
     : m_window(window), m_boxes(boxes), m_record(record), m_refreshItem(std::move(refreshItem)),
       m_topicPrefix(std::move(topicPrefix)), m_chooseUrl(askWithDialog)

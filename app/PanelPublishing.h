@@ -22,7 +22,7 @@ class QWidget;
 
 namespace app {
 
-class PanelPublishing : public QObject, public PublishHooks, public ServiceRecordHooks
+class PanelPublishing : public QObject, public panel::PublishHooks, public panel::ServiceRecordHooks
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
                                                             const QString& label, const QString& current)>;
 
     // `record` gets every hand-out too; `refreshItem` redraws the menu entry (on the window thread).
-    PanelPublishing(QWidget* window, fw::MessageBoxes& boxes, ServiceRecordHooks& record,
+    PanelPublishing(QWidget* window, fw::MessageBoxes& boxes, panel::ServiceRecordHooks& record,
                     std::function<void()> refreshItem, std::string topicPrefix = "trelmo/");
     ~PanelPublishing() override;
 
@@ -62,7 +62,7 @@ public:
 private:
     QWidget* m_window;
     fw::MessageBoxes& m_boxes;
-    ServiceRecordHooks& m_record;
+    panel::ServiceRecordHooks& m_record;
     std::function<void()> m_refreshItem;
     std::string m_topicPrefix;
     UrlChooser m_chooseUrl;

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+namespace panel {
+
 namespace {
 
 using res::Str;
@@ -118,7 +120,7 @@ void CTrelmoDlg::RefreshAccessibleNames()
     for (const AccessibleNameRow& row : kNames)
         setItemAccessibleName(row.id, nameOf(row));
     // The edits of bound settings are named by their rows (SetterTable.h).
-    for (const commands::SetterBinding& binding : commands::setterBindings()) {
+    for (const SetterBinding& binding : setterBindings()) {
         if (binding.nameLabel != 0)
             setItemAccessibleName(binding.controlId, nameOf({binding.controlId, binding.nameLabel, 0, nullptr,
                                                              binding.nameExtra}));
@@ -133,3 +135,5 @@ void CTrelmoDlg::RefreshAccessibleNames()
         setItemValueUnit(row.id, QString::fromUtf8(row.unit));
     refreshIconDescriptions();
 }
+
+} // namespace panel

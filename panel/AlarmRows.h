@@ -10,9 +10,13 @@
 
 #include <iterator>
 
+namespace panel {
+
 using AlarmRow = res::AlarmRow;
 
 inline constexpr const auto& kAlarmRows = res::kAlarmControls;
 
 static_assert(kAlarmRows.size() == protocol::kAlarmCount, "one row per alarm of the protocol");
 static_assert(std::size(res::kAlarmNames) == protocol::kAlarmCount, "one name per alarm of the protocol");
+
+} // namespace panel

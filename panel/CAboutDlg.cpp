@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace panel {
+
 CAboutDlg::CAboutDlg(fw::MessageBoxes& boxes, QWidget* parent)
     : fw::Dialog(res::aboutTemplate(), boxes, parent)
 {
@@ -47,3 +49,5 @@ bool CAboutDlg::setUpDialog()
     ShowKeys();
     return true;
 }
+
+} // namespace panel

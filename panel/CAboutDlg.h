@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+namespace panel {
+
 class CAboutDlg : public fw::Dialog
 {
     Q_OBJECT
@@ -25,3 +27,5 @@ private:
 
     QStringList m_keys;
 };
+
+} // namespace panel

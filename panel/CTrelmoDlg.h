@@ -32,8 +32,11 @@
 #include <string_view>
 #include <vector>
 
-class CTrelmoDlg;
 class QComboBox;
+
+namespace panel {
+
+class CTrelmoDlg;
 
 // One entry of the panel's event table: the event it answers and the handler it runs.
 struct PanelEventEntry
@@ -313,8 +316,8 @@ private:
     void ShowPortMarks(); // the "no access" marks in the language shown
     void ShowPortHint();  // the chosen port's mark as the box's tooltip and description
     void SelectStartPort(QComboBox& combo);
-    [[nodiscard]] ports::PortChoice CurrentPortChoice() const;
-    [[nodiscard]] bool OpenChosenPort(const ports::PortChoice& choice);
+    [[nodiscard]] PortChoice CurrentPortChoice() const;
+    [[nodiscard]] bool OpenChosenPort(const PortChoice& choice);
     void ReleaseLine(bool emissionOff);
     void ShowOffline();
 
@@ -337,8 +340,10 @@ private:
     void AppendPublishItem();
     PublishHooks* m_pPublishing = nullptr;
     protocol::StatusAssembler m_statusAssembler;
-    std::vector<ports::PortItem> m_portItems;
+    std::vector<PortItem> m_portItems;
     std::function<bool(const std::string& device)> m_portDenied = PortDeniedToUser;
 
     fw::Clock& m_clock;
 };
+
+} // namespace panel

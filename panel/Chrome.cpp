@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWindow>
 
+namespace panel {
+
 void CTrelmoDlg::OnSysCommand(unsigned nID, std::intptr_t /*lParam*/)
 {
     // Ids 16 to 31 all name the about item.
@@ -146,3 +148,5 @@ bool CTrelmoDlg::PreTranslateMessage(int key)
     // everywhere in the panel, also inside the edits.
     return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
+
+} // namespace panel

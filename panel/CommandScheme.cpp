@@ -4,7 +4,7 @@
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 
-namespace commands {
+namespace panel {
 
 namespace {
 
@@ -111,4 +111,4 @@ QString payloadText(std::string_view payload)
     return QString::fromUtf8(payload.data(), static_cast<qsizetype>(payload.size()));
 }
 
-} // namespace commands
+} // namespace panel

@@ -7,9 +7,9 @@
 
 #include <string_view>
 
-class CTrelmoDlg;
+namespace panel {
 
-namespace commands {
+class CTrelmoDlg;
 
 // Pause before sending while a reply frame is arriving, so the reply is not cut by our frame.
 inline constexpr int kOpenFramePauseMs = 200;
@@ -59,4 +59,4 @@ void setFeedbackPrompt(CTrelmoDlg& dlg, const QString& text);
 // A reply payload as shown in the feedback prompt or a box.
 [[nodiscard]] QString payloadText(std::string_view payload);
 
-} // namespace commands
+} // namespace panel

@@ -4,6 +4,8 @@
 #include "panel/CommandScheme.h"
 #include "protocol/LinkTimers.h"
 
+namespace panel {
+
 CommandWatch::~CommandWatch()
 {
     m_dlg.clock().killAllTimers(this);
@@ -23,9 +25,11 @@ void CommandWatch::timerTicked(int id)
 {
     m_dlg.clock().killTimer(this, id);
     // A disconnect in the meantime has stopped the link's timers for good.
-    if (!commands::linkOpen(m_dlg))
+    if (!linkOpen(m_dlg))
         return;
     // The command is given up: the query chains may go on, and the watchdog takes over again.
     m_dlg.m_bUserCommand = 0;
-    commands::resumeSlowPolling(m_dlg);
+    resumeSlowPolling(m_dlg);
 }
+
+} // namespace panel

@@ -5,6 +5,8 @@
 
 #include "fw/core/Clock.h"
 
+namespace panel {
+
 class CTrelmoDlg;
 
 class CommandWatch final : public fw::TimerClient
@@ -27,3 +29,5 @@ public:
 private:
     CTrelmoDlg& m_dlg;
 };
+
+} // namespace panel

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace panel {
+
 namespace {
 
 // The set-point edits return to their start texts when the panel goes offline; their change
@@ -34,7 +36,7 @@ void CTrelmoDlg::OnConnect()
     // connection in the middle of the disconnect.
     if (m_bReleasing)
         return;
-    const ports::PortChoice choice = CurrentPortChoice();
+    const PortChoice choice = CurrentPortChoice();
     const bool wasConnected = m_bConnected != 0;
     m_bLaserOn = 0;
     m_bConnected = wasConnected ? 0 : 1;
@@ -44,7 +46,7 @@ void CTrelmoDlg::OnConnect()
             (void)m_port.BeginMonitor();
             m_nPort = choice.portNumber;
             m_bPortOpen = 1;
-            config::rememberPort(ports::rememberedName(choice));
+            config::rememberPort(rememberedPortName(choice));
             setItemText(IDC_CONNECT, Text(res::Str::Disconnect));
             m_statusAssembler.reset();
             if (m_pServiceRecord)
@@ -89,14 +91,14 @@ void CTrelmoDlg::OnLinkLost()
     messageBox(Text(res::Str::ConnectionLost), fw::BoxButtons::Ok, fw::BoxIcon::Warning);
 }
 
-ports::PortChoice CTrelmoDlg::CurrentPortChoice() const
+PortChoice CTrelmoDlg::CurrentPortChoice() const
 {
     const auto* combo = qobject_cast<const QComboBox*>(m_cbPort.widget());
     const std::string text = combo ? combo->currentText().toStdString() : std::string();
-    return ports::choose(m_portItems, m_cbPort.getCurSel(), text);
+    return choosePort(m_portItems, m_cbPort.getCurSel(), text);
 }
 
-bool CTrelmoDlg::OpenChosenPort(const ports::PortChoice& choice)
+bool CTrelmoDlg::OpenChosenPort(const PortChoice& choice)
 {
     // No choice is COM0, which the port object refuses and explains.
     const auto number = static_cast<unsigned>(std::max(choice.portNumber, 0));
@@ -148,3 +150,5 @@ void CTrelmoDlg::ConnectAtStartIfAsked()
             OnConnect();
     });
 }
+
+} // namespace panel

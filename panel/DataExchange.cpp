@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace panel {
+
 namespace {
 
 struct ExchangeRow
@@ -167,3 +169,5 @@ void CTrelmoDlg::exchangeData(fw::DataExchange& dx)
 {
     DoDataExchange(dx);
 }
+
+} // namespace panel

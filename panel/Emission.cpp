@@ -10,7 +10,7 @@
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 
-using namespace commands;
+namespace panel {
 using protocol::ControlModeBoxes;
 using protocol::controlModeDigits;
 using protocol::decodeControlMode;
@@ -225,3 +225,5 @@ void CTrelmoDlg::ConfirmLaserSwitch(std::string_view payload)
     ResendLaserSwitch();
     countMismatchAndReport(*this, IDC_LASER_SWITCH, m_nLaserRetries, res::Str::LaserSwitchFailing, payload);
 }
+
+} // namespace panel

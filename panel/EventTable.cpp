@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace panel {
+
 namespace {
 
 using fw::EventKind;
@@ -118,11 +120,12 @@ int CTrelmoDlg::routeEvent(const fw::Event& event, std::intptr_t& result)
         return static_cast<int>(found - std::begin(kEventTable));
     }
     // Only where the table has no entry: a control is routed once.
-    if (const commands::SetterBinding* binding = commands::sentBy(event.kind, event.id)) {
-        commands::runSetter(*this, *binding);
+    if (const SetterBinding* binding = sentBy(event.kind, event.id)) {
+        runSetter(*this, *binding);
         result = 0;
-        return static_cast<int>(std::size(kEventTable)) +
-               static_cast<int>(binding - commands::setterBindings().data());
+        return static_cast<int>(std::size(kEventTable)) + static_cast<int>(binding - setterBindings().data());
     }
     return -1;
 }
+
+} // namespace panel

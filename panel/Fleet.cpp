@@ -2,6 +2,8 @@
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 
+namespace panel {
+
 void CTrelmoDlg::AppendFleetItem()
 {
     if (!m_pFleet || !systemMenu())
@@ -16,3 +18,5 @@ void CTrelmoDlg::ShowFleetInLanguage()
     setSystemMenuItemText(ID_FLEET_ITEM, Text(res::Str::FleetItem));
     m_pFleet->languageChanged(m_bEnglish != 0);
 }
+
+} // namespace panel

@@ -3,6 +3,8 @@
 // created; without it the panel offers no such entry.
 #pragma once
 
+namespace panel {
+
 class FleetHooks
 {
 public:
@@ -14,3 +16,5 @@ public:
 protected:
     ~FleetHooks() = default;
 };
+
+} // namespace panel

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <span>
 
+namespace panel {
+
 namespace {
 
 constexpr int kAllControls[] = {
@@ -109,3 +111,5 @@ void CTrelmoDlg::EnableAfterInit()
     // A code typed during an earlier connection takes effect again at once.
     OnEnChangeAccessCode();
 }
+
+} // namespace panel

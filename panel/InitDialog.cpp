@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace panel {
+
 namespace {
 
 struct EditLimit
@@ -100,7 +102,7 @@ bool CTrelmoDlg::OnInitDialog()
     // 11. Edit length limits.
     for (const EditLimit& limit : kEditLimits)
         limitText(limit.id, limit.maxChars);
-    for (const commands::SetterBinding& binding : commands::setterBindings()) {
+    for (const SetterBinding& binding : setterBindings()) {
         const protocol::CodeRow& row = protocol::rowOf(binding.code);
         if (row.frame == protocol::FrameKind::Text)
             limitText(binding.controlId, settingLimit(row));
@@ -119,3 +121,5 @@ bool CTrelmoDlg::OnInitDialog()
     // 13. The framework gives the focus to the first control.
     return true;
 }
+
+} // namespace panel

@@ -67,8 +67,6 @@ std::span<const CaptionRow> captionTable()
     return kCaptions;
 }
 
-} // namespace panel
-
 void CTrelmoDlg::OnBnClickedLanguage()
 {
     ShowLanguage(m_bEnglish ? 0 : 1);
@@ -83,7 +81,7 @@ void CTrelmoDlg::ShowLanguage(int english)
         setItemText(row.id, Text(row.text));
     for (std::size_t i = 0; i < kAlarmRows.size(); ++i)
         setItemText(kAlarmRows[i].labelId, Text(res::kAlarmNames[i]));
-    for (const commands::SetterBinding& binding : commands::setterBindings()) {
+    for (const SetterBinding& binding : setterBindings()) {
         if (binding.labelCaption != res::Str::Count)
             setItemText(binding.nameLabel, Text(binding.labelCaption));
     }
@@ -102,3 +100,5 @@ void CTrelmoDlg::ShowBoxButtonsInLanguage()
 {
     fw::setBoxButtonTexts({Text(res::Str::BoxOk), Text(res::Str::BoxRetry), Text(res::Str::BoxCancel)});
 }
+
+} // namespace panel

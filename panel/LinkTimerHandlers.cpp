@@ -5,6 +5,8 @@
 #include "protocol/Frames.h"
 #include "protocol/LinkTimers.h"
 
+namespace panel {
+
 namespace {
 
 // A poll or watchdog tick this much later than due says the window thread was held up (a busy
@@ -24,7 +26,7 @@ void CTrelmoDlg::OnTimer(int nIDEvent)
         // this thread has handled of it yet; and only a period this thread kept is judged.
         const std::uint64_t received = m_port.bytesReceived();
         look = {m_bReplySeen == 1, received != m_nBytesAtLastLook || m_port.hasInputInHand(),
-                receiver::isHandlingByte(), m_bWindowHeldUp == 1 || m_clock.tickLateMs() > kHeldUpMs};
+                isHandlingReceivedByte(), m_bWindowHeldUp == 1 || m_clock.tickLateMs() > kHeldUpMs};
         m_nBytesAtLastLook = received;
         m_bWindowHeldUp = 0;
     }
@@ -55,3 +57,5 @@ void CTrelmoDlg::OnTimer(int nIDEvent)
         break;
     }
 }
+
+} // namespace panel

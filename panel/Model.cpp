@@ -5,6 +5,8 @@
 #include "res/resource.h"
 #include "serial/SerialMessages.h"
 
+namespace panel {
+
 CTrelmoDlg::CTrelmoDlg(fw::Clock& clock, fw::MessageBoxes& boxes, QWidget* parent)
     : fw::Dialog(res::panelTemplate(), boxes, parent), m_port(boxes),
       m_strAccessCode(QStringLiteral("60418")), m_clock(clock)
@@ -76,3 +78,5 @@ QString CTrelmoDlg::systemCommandText(unsigned commandId) const
 {
     return Text(commandId == fw::kSysCommandMinimize ? res::Str::SysMenuMinimize : res::Str::SysMenuClose);
 }
+
+} // namespace panel

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ports {
+namespace panel {
 
 namespace {
 
@@ -76,12 +76,12 @@ void markDeniedPorts(std::vector<PortItem>& items, const std::vector<std::string
     }
 }
 
-std::string shownText(const PortItem& item, const std::string& mark)
+std::string shownPortText(const PortItem& item, const std::string& mark)
 {
     return item.denied ? item.text + mark : item.text;
 }
 
-PortChoice choose(const std::vector<PortItem>& items, int selectedIndex, const std::string& editText)
+PortChoice choosePort(const std::vector<PortItem>& items, int selectedIndex, const std::string& editText)
 {
     const auto itemChoice = [&items](std::size_t index) {
         return PortChoice{static_cast<int>(index) + 1, items[index].device};
@@ -102,16 +102,16 @@ PortChoice choose(const std::vector<PortItem>& items, int selectedIndex, const s
     return {static_cast<int>(items.size()) + 1, typed};
 }
 
-std::string rememberedName(const PortChoice& choice)
+std::string rememberedPortName(const PortChoice& choice)
 {
     if (choice.device.empty())
         return "COM" + std::to_string(choice.portNumber);
     return choice.device;
 }
 
-StartSelection startSelection(const std::vector<PortItem>& items,
-                              const std::optional<std::string>& remembered,
-                              const std::vector<int>& overridden)
+PortStartSelection portStartSelection(const std::vector<PortItem>& items,
+                                      const std::optional<std::string>& remembered,
+                                      const std::vector<int>& overridden)
 {
     const int rememberedCom = remembered ? fixedPortNumber(trimmed(*remembered)) : 0;
     if (!overridden.empty()) {
@@ -121,10 +121,10 @@ StartSelection startSelection(const std::vector<PortItem>& items,
     }
     if (!remembered || trimmed(*remembered).empty())
         return {};
-    const PortChoice choice = choose(items, -1, *remembered);
+    const PortChoice choice = choosePort(items, -1, *remembered);
     if (choice.portNumber >= 1 && static_cast<std::size_t>(choice.portNumber) <= items.size())
         return {choice.portNumber - 1, {}};
     return {-1, choice.device};
 }
 
-} // namespace ports
+} // namespace panel

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace ports {
+namespace panel {
 
 inline constexpr int kFixedPorts = static_cast<int>(serial::kComPorts);
 
@@ -45,7 +45,7 @@ void markDeniedPorts(std::vector<PortItem>& items, const std::vector<std::string
                      const std::function<bool(const std::string& device)>& isDenied);
 
 // The item as the list shows it: its text, then `mark` (in the language shown) when denied.
-[[nodiscard]] std::string shownText(const PortItem& item, const std::string& mark);
+[[nodiscard]] std::string shownPortText(const PortItem& item, const std::string& mark);
 
 struct PortChoice
 {
@@ -56,13 +56,13 @@ struct PortChoice
 // The selector's state: the selected index and the edit field's text. The text wins when it was
 // typed (it differs from the selected item's): "COMn" (n 1 to 4, any case) is that port, the
 // text of a listed item is that item, anything else is a device name (blanks around it dropped).
-[[nodiscard]] PortChoice choose(const std::vector<PortItem>& items, int selectedIndex,
-                                const std::string& editText);
+[[nodiscard]] PortChoice choosePort(const std::vector<PortItem>& items, int selectedIndex,
+                                    const std::string& editText);
 
 // The name a successful connect remembers: "COMn" for COM1 to COM4, else the device.
-[[nodiscard]] std::string rememberedName(const PortChoice& choice);
+[[nodiscard]] std::string rememberedPortName(const PortChoice& choice);
 
-struct StartSelection
+struct PortStartSelection
 {
     int index = 0;        // the item selected at start, or -1 for a typed device
     std::string editText; // the typed device when index is -1
@@ -73,8 +73,8 @@ struct StartSelection
 // The remembered port stays when it is itself such a COMn; otherwise the lowest overridden COMn
 // is chosen. Without overrides the remembered port is chosen (a listed item, else a typed
 // device); without either, COM1.
-[[nodiscard]] StartSelection startSelection(const std::vector<PortItem>& items,
-                                            const std::optional<std::string>& remembered,
-                                            const std::vector<int>& overridden);
+[[nodiscard]] PortStartSelection portStartSelection(const std::vector<PortItem>& items,
+                                                    const std::optional<std::string>& remembered,
+                                                    const std::vector<int>& overridden);
 
-} // namespace ports
+} // namespace panel

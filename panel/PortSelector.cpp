@@ -22,6 +22,8 @@
 #include <functional>
 #include <utility>
 
+namespace panel {
+
 namespace {
 
 // Refreshes the list just before it drops down (a click on the box or its arrow, F4, Alt+Down).
@@ -105,31 +107,31 @@ private:
     std::function<void()> m_task;
 };
 
-std::vector<ports::MachinePort> systemPorts()
+std::vector<MachinePort> systemPorts()
 {
-    std::vector<ports::MachinePort> found;
+    std::vector<MachinePort> found;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         found.push_back({info.systemLocation().toStdString(), info.description().toStdString(),
                          info.manufacturer().toStdString()});
     return found;
 }
 
-ports::MachinePortLister& machinePortLister()
+MachinePortLister& machinePortLister()
 {
-    static ports::MachinePortLister lister;
+    static MachinePortLister lister;
     return lister;
 }
 
-std::vector<ports::MachinePort> machinePorts()
+std::vector<MachinePort> machinePorts()
 {
-    const ports::MachinePortLister& lister = machinePortLister();
+    const MachinePortLister& lister = machinePortLister();
     return lister ? lister() : systemPorts();
 }
 
 std::vector<std::string> fixedDevices()
 {
     std::vector<std::string> devices;
-    for (unsigned n = 1; n <= ports::kFixedPorts; ++n)
+    for (unsigned n = 1; n <= kFixedPorts; ++n)
         devices.push_back(serial::comDeviceName(n));
     return devices;
 }
@@ -141,14 +143,14 @@ bool CTrelmoDlg::PortDeniedToUser(const std::string& device)
     return serial::isDeniedToUser(serial::inspectDevice(device));
 }
 
-void ports::setMachinePortLister(MachinePortLister lister)
+void setMachinePortLister(MachinePortLister lister)
 {
     machinePortLister() = std::move(lister);
 }
 
 void CTrelmoDlg::SetUpPortSelector()
 {
-    m_portItems = ports::portItems({}, {});
+    m_portItems = portItems({}, {});
     auto* combo = qobject_cast<QComboBox*>(m_cbPort.widget());
     if (!combo)
         return;
@@ -171,11 +173,11 @@ void CTrelmoDlg::SetUpPortSelector()
 void CTrelmoDlg::SelectStartPort(QComboBox& combo)
 {
     std::vector<int> overridden;
-    for (unsigned n = 1; n <= ports::kFixedPorts; ++n) {
+    for (unsigned n = 1; n <= kFixedPorts; ++n) {
         if (!config::comOverride(n).empty())
             overridden.push_back(static_cast<int>(n));
     }
-    const ports::StartSelection start = ports::startSelection(m_portItems, config::port(), overridden);
+    const PortStartSelection start = portStartSelection(m_portItems, config::port(), overridden);
     const QSignalBlocker quiet(&combo);
     combo.setCurrentIndex(start.index);
     if (start.index < 0)
@@ -192,13 +194,12 @@ void CTrelmoDlg::RefreshPortList(bool withMachinePorts)
     const bool typed = index < 0 || combo->itemText(index) != text;
 
     const std::vector<std::string> fixed = fixedDevices();
-    m_portItems =
-        ports::portItems(withMachinePorts ? machinePorts() : std::vector<ports::MachinePort>{}, fixed);
-    ports::markDeniedPorts(m_portItems, fixed, m_portDenied);
+    m_portItems = portItems(withMachinePorts ? machinePorts() : std::vector<MachinePort>{}, fixed);
+    markDeniedPorts(m_portItems, fixed, m_portDenied);
     {
         const QSignalBlocker quiet(combo);
         combo->clear();
-        for (const ports::PortItem& item : m_portItems)
+        for (const PortItem& item : m_portItems)
             combo->addItem(QString::fromStdString(item.text));
         // The choice stays what it was: the same entry, or the typed text.
         const int again = typed ? -1 : combo->findText(text);
@@ -221,8 +222,8 @@ void CTrelmoDlg::ShowPortMarks()
         const QString typed = combo->currentText();
         const QSignalBlocker quiet(combo);
         for (int i = 0; i < count; ++i) {
-            const ports::PortItem& item = m_portItems[static_cast<std::size_t>(i)];
-            const QString shown = QString::fromStdString(ports::shownText(item, mark));
+            const PortItem& item = m_portItems[static_cast<std::size_t>(i)];
+            const QString shown = QString::fromStdString(shownPortText(item, mark));
             if (combo->itemData(i, kDeniedRole).toBool() != item.denied)
                 combo->setItemData(i, item.denied, kDeniedRole);
             if (combo->itemData(i, Qt::AccessibleTextRole).toString() != shown) {
@@ -253,3 +254,5 @@ void CTrelmoDlg::ShowPortHint()
     if (combo->lineEdit())
         combo->lineEdit()->setAccessibleDescription(hint);
 }
+
+} // namespace panel

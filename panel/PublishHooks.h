@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace panel {
+
 class PublishHooks
 {
 public:
@@ -18,3 +20,5 @@ public:
 protected:
     ~PublishHooks() = default;
 };
+
+} // namespace panel

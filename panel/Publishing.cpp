@@ -3,6 +3,8 @@
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
 
+namespace panel {
+
 void CTrelmoDlg::AppendPublishItem()
 {
     if (!m_pPublishing || !systemMenu())
@@ -24,3 +26,5 @@ void CTrelmoDlg::OnPublishCommand()
     m_pPublishing->choosePublishing();
     RefreshPublishItem();
 }
+
+} // namespace panel

@@ -6,17 +6,17 @@
 #include "protocol/DispatchTable.h"
 #include "protocol/Receiver.h"
 
-namespace receiver {
+namespace panel {
 
 // The program's one receiver: zero at start, never reset by connect or disconnect.
-[[nodiscard]] protocol::ReceiverState& state();
+[[nodiscard]] protocol::ReceiverState& receiverState();
 // Back to the start state (tests and the fuzz target, between independent runs).
-void resetState();
+void resetReceiverState();
 // True while OnSerialChar is on the stack: a tick arriving then was dispatched by a box opened
 // during the handling of a received byte.
-[[nodiscard]] bool isHandlingByte();
+[[nodiscard]] bool isHandlingReceivedByte();
 // True when the panel has a consumer for `action`: every action of the reply table but Nothing
 // must have one (a unit test checks), or its replies would be dropped without a word.
-[[nodiscard]] bool consumes(protocol::ReplyAction action);
+[[nodiscard]] bool hasReplyConsumer(protocol::ReplyAction action);
 
-} // namespace receiver
+} // namespace panel

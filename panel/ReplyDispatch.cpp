@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace panel {
+
 namespace {
 
 // One receiver for the whole run: connect and disconnect never reset it (the chain step
@@ -66,7 +68,7 @@ const fw::Icon& greenOrGray(const CTrelmoDlg& d, bool on)
 void showCheck(CTrelmoDlg& d, fw::Button& box, int id, bool on)
 {
     box.setCheck(on ? 1 : 0);
-    commands::noteLaserCheck(d, id);
+    noteLaserCheck(d, id);
 }
 
 // What each reply action does on the panel, besides the confirmations of the settings bound in
@@ -127,8 +129,8 @@ const ConsumerRow kConsumers[] = {
 void runConsumer(CTrelmoDlg& dlg, const protocol::ReplyRow& row, std::string_view text)
 {
     // The echo of a setting bound on the panel goes to its row (SetterTable).
-    if (const commands::SetterBinding* binding = commands::confirmedBy(row.code)) {
-        commands::runConfirmation(dlg, *binding, text);
+    if (const SetterBinding* binding = confirmedBy(row.code)) {
+        runConfirmation(dlg, *binding, text);
         return;
     }
     const Reply reply{text, protocol::toNumber(text), protocol::toFlag(text)};
@@ -142,34 +144,30 @@ void runConsumer(CTrelmoDlg& dlg, const protocol::ReplyRow& row, std::string_vie
 
 } // namespace
 
-namespace receiver {
-
-protocol::ReceiverState& state()
+protocol::ReceiverState& receiverState()
 {
     return g_receiver;
 }
 
-void resetState()
+void resetReceiverState()
 {
     g_receiver = protocol::ReceiverState{};
 }
 
-bool isHandlingByte()
+bool isHandlingReceivedByte()
 {
     return g_nByteDepth > 0;
 }
 
-bool consumes(protocol::ReplyAction action)
+bool hasReplyConsumer(protocol::ReplyAction action)
 {
     return std::ranges::any_of(kConsumers,
                                [action](const ConsumerRow& row) { return row.action == action; }) ||
-           std::ranges::any_of(commands::setterBindings(), [action](const commands::SetterBinding& binding) {
+           std::ranges::any_of(setterBindings(), [action](const SetterBinding& binding) {
                const protocol::CodeRow& row = protocol::rowOf(binding.code);
                return row.echo == protocol::EchoUse::Compared && row.action == action;
            });
 }
-
-} // namespace receiver
 
 std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lParam)
 {
@@ -226,3 +224,5 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
     }
     return 0;
 }
+
+} // namespace panel

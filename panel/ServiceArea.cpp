@@ -11,7 +11,7 @@
 #include "protocol/SysParamBlock.h"
 #include "res/resource.h"
 
-using namespace commands;
+namespace panel {
 using config::AccessCodes;
 using protocol::AccessLevel;
 
@@ -124,3 +124,5 @@ void CTrelmoDlg::ConfirmSysParams(std::string_view payload)
     }
     resumeSlowPolling(*this);
 }
+
+} // namespace panel

@@ -6,6 +6,8 @@
 
 #include "protocol/StatusSample.h"
 
+namespace panel {
+
 class ServiceRecordHooks
 {
 public:
@@ -28,3 +30,5 @@ public:
 protected:
     ~ServiceRecordHooks() = default;
 };
+
+} // namespace panel

@@ -5,6 +5,8 @@
 
 #include <QMenu>
 
+namespace panel {
+
 void CTrelmoDlg::AppendServiceRecordItems()
 {
     if (!m_pServiceRecord || !systemMenu())
@@ -55,3 +57,5 @@ void CTrelmoDlg::HandOutReply(protocol::ReplyAction action, std::string_view cut
         break;
     }
 }
+
+} // namespace panel

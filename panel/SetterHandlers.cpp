@@ -8,7 +8,7 @@
 #include "protocol/Frames.h"
 #include "res/resource.h"
 
-using namespace commands;
+namespace panel {
 using protocol::Code;
 
 void CTrelmoDlg::OnChangePower()
@@ -163,3 +163,5 @@ void CTrelmoDlg::ConfirmPin23(std::string_view payload)
 {
     runConfirmation(*this, Code::SetPin23, payload);
 }
+
+} // namespace panel

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 
-namespace commands {
+namespace panel {
 
 namespace {
 
@@ -312,4 +312,4 @@ void reportRefusal(CTrelmoDlg& dlg)
     resumeSlowPolling(dlg);
 }
 
-} // namespace commands
+} // namespace panel

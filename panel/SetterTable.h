@@ -13,9 +13,9 @@
 #include <span>
 #include <string_view>
 
-class CTrelmoDlg;
+namespace panel {
 
-namespace commands {
+class CTrelmoDlg;
 
 struct SetterBinding
 {
@@ -72,4 +72,4 @@ void countMismatchAndReport(CTrelmoDlg& dlg, int commandId, int& counter, res::S
 // The laser refused a change during emission: the warning box, then polling runs again.
 void reportRefusal(CTrelmoDlg& dlg);
 
-} // namespace commands
+} // namespace panel

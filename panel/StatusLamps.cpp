@@ -3,6 +3,8 @@
 #include "panel/CTrelmoDlg.h"
 #include "protocol/StatusDecoders.h"
 
+namespace panel {
+
 void CTrelmoDlg::ShowDb25Pins(int value)
 {
     const auto on = protocol::db25Lamps(value);
@@ -33,3 +35,5 @@ void CTrelmoDlg::ClearAlarmCountDisplay()
     for (const AlarmRow& alarm : kAlarmRows)
         setItemText(alarm.countId, QStringLiteral("0"));
 }
+
+} // namespace panel

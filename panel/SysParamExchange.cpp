@@ -5,6 +5,8 @@
 #include "panel/SysParamMembers.h"
 #include "protocol/SysParamBlock.h"
 
+namespace panel {
+
 void CTrelmoDlg::ParseSysParamBlock(std::string_view body)
 {
     // The boxes show the new values when the read-out ends and the panel is refreshed.
@@ -19,3 +21,5 @@ void CTrelmoDlg::SendSysParamFrame(std::string_view block)
     if (const auto frame = protocol::composeSysParamFrame(config::writeToken(), block))
         (void)m_port.QueueSend(frame->c_str());
 }
+
+} // namespace panel

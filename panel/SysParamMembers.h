@@ -5,6 +5,8 @@
 #include "panel/CTrelmoDlg.h"
 #include "protocol/SysParamBlock.h"
 
+namespace panel {
+
 inline unsigned& sysParamMember(CTrelmoDlg& dlg, const protocol::SysParamField& field)
 {
     switch (field.target) {
@@ -27,3 +29,5 @@ inline unsigned& sysParamMember(CTrelmoDlg& dlg, const protocol::SysParamField& 
     }
     return dlg.m_nCutoff.at(static_cast<std::size_t>(field.cutoffIndex));
 }
+
+} // namespace panel

@@ -22,7 +22,7 @@ class QWidget;
 
 namespace trend {
 
-class ServiceRecord : public QObject, public ServiceRecordHooks
+class ServiceRecord : public QObject, public panel::ServiceRecordHooks
 {
     Q_OBJECT
 

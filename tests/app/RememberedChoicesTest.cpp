@@ -28,7 +28,7 @@ protected:
     // Starts the program's panel as a fresh run would.
     void start()
     {
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->create();
         QApplication::processEvents();
     }
@@ -54,7 +54,7 @@ protected:
     testing_support::PseudoTerminal pty;
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
 };
 
 TEST_F(RememberedChoicesTest, TypedPortAndLanguageComeBackAndResetSettingsForgetsThem)

@@ -32,6 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using panel::CTrelmoDlg;
 using testing_support::waitFor;
 
 // The panel with its byte handling timed: every WM_SERIAL_CHAR from entry to return.
@@ -51,7 +52,7 @@ public:
         if (wParam == '*') {
             if (recordSteps)
                 stepUs.push_back(us);
-            if (receiver::state().nNextStep == protocol::kStepIdle)
+            if (panel::receiverState().nNextStep == protocol::kStepIdle)
                 ++chainsEnded;
         }
         return result;

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         return fail(sim.error().toLocal8Bit().constData());
     qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
     fw::ScriptedMessageBoxes boxes;
-    CTrelmoDlg panel(fw::systemClock(), boxes);
+    panel::CTrelmoDlg panel(fw::systemClock(), boxes);
     trend::ServiceRecord record(&panel, boxes);
     app::PanelPublishing publishing(&panel, boxes, record, [&panel] { panel.RefreshPublishItem(); });
     panel.SetServiceRecord(&publishing);

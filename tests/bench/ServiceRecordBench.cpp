@@ -77,7 +77,7 @@ int measureCpu(const CpuRun& run)
         return fail(sim.error().toLocal8Bit().constData());
     qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
     fw::ScriptedMessageBoxes boxes;
-    CTrelmoDlg panel(fw::systemClock(), boxes);
+    panel::CTrelmoDlg panel(fw::systemClock(), boxes);
     trend::ServiceRecord record(&panel, boxes);
     record.setTrendViewFactory(trend::linkedTrendWindows());
     panel.SetServiceRecord(&record);

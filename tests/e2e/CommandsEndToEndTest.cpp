@@ -42,8 +42,8 @@ protected:
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
         qputenv(config::kServiceCodeSetting, QByteArray("e2e-Svc,1"));
         qputenv(config::kCalibrationCodeSetting, QByteArray("8642"));
-        receiver::resetState();
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        panel::resetReceiverState();
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
         // The pause before a command that meets a half-received reply lets the line run on, as
         // the program's pause does.
@@ -118,8 +118,8 @@ protected:
                 return false;
         return waitFor(
             [&] {
-                return count("$37;*") > chainEnds && receiver::state().nNextStep == protocol::kStepIdle &&
-                       dlg->m_bFrameOpen == 0;
+                return count("$37;*") > chainEnds &&
+                       panel::receiverState().nNextStep == protocol::kStepIdle && dlg->m_bFrameOpen == 0;
             },
             10s);
     }
@@ -128,7 +128,7 @@ protected:
     fw::VirtualClock clock;
     LaserSim sim;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::vector<std::string> sent;
 };
 

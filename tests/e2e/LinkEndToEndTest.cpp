@@ -33,8 +33,8 @@ protected:
     {
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
-        receiver::resetState();
-        dlg = std::make_unique<CTrelmoDlg>(fw::systemClock(), boxes);
+        panel::resetReceiverState();
+        dlg = std::make_unique<panel::CTrelmoDlg>(fw::systemClock(), boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
         dlg->create();
     }
@@ -70,7 +70,7 @@ protected:
 
     LaserSim sim;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::vector<std::string> sent;
 };
 

@@ -49,7 +49,7 @@ protected:
     {
         ASSERT_TRUE(sim.start({QStringLiteral("--trace")})) << sim.error().toStdString();
         ::setenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit().constData(), 1);
-        receiver::resetState();
+        panel::resetReceiverState();
     }
     void TearDown() override
     {
@@ -60,7 +60,7 @@ protected:
 
     void createPanel()
     {
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->create();
     }
     void connectAndRead()
@@ -80,7 +80,7 @@ protected:
     LaserSim sim;
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
 };
 
 TEST_F(OperatorEndToEnd, ClosingTheWindowWhileConnectedSwitchesEmissionOffAndReleasesThePort)

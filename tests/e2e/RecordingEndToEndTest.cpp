@@ -85,8 +85,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
-        receiver::resetState();
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        panel::resetReceiverState();
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
         dlg->SetServiceRecord(record.get());
         dlg->create();
@@ -120,7 +120,7 @@ protected:
     LaserSim sim;
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::unique_ptr<trend::ServiceRecord> record;
 };
 

@@ -36,9 +36,9 @@ protected:
     {
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
-        receiver::resetState();
+        panel::resetReceiverState();
         config::rememberPublishUrl({});
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
         publishing = std::make_unique<app::PanelPublishing>(dlg.get(), boxes, *record,
                                                             [this] { dlg->RefreshPublishItem(); });
@@ -101,7 +101,7 @@ protected:
     LaserSim sim;
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::unique_ptr<trend::ServiceRecord> record;
     std::unique_ptr<app::PanelPublishing> publishing;
     std::optional<QString> chosenUrl;

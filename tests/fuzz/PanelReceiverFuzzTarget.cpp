@@ -27,14 +27,14 @@ struct Harness
             static char* argv[] = {name, nullptr};
             app = std::make_unique<QApplication>(argc, argv);
         }
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->create();
     }
 
     std::unique_ptr<QApplication> app;
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
 };
 
 // Lives until the process ends: the widgets must not be destroyed after the application object
@@ -56,14 +56,14 @@ void require(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Harness& h = harness();
-    receiver::resetState();
+    panel::resetReceiverState();
     h.boxes.clear();
     h.dlg->m_bUserCommand = 0;
     const std::size_t boxesBefore = h.boxes.count();
     std::size_t frames = 0;
     for (std::size_t i = 0; i < size; ++i) {
         h.dlg->onMessage(WM_SERIAL_CHAR, data[i], h.dlg->m_nPort);
-        const protocol::ReceiverState& state = receiver::state();
+        const protocol::ReceiverState& state = panel::receiverState();
         require(state.nRecvPos >= 0 && state.nRecvPos <= static_cast<int>(protocol::kRecvSize));
         require(!state.bFrameDone);
         frames += data[i] == '$';

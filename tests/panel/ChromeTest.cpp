@@ -16,7 +16,7 @@ namespace {
 
 const char* handlerOf(const QSignalSpy& spy, int i)
 {
-    return CTrelmoDlg::eventTable()[spy.at(i).front().toInt()].handlerName;
+    return panel::CTrelmoDlg::eventTable()[spy.at(i).front().toInt()].handlerName;
 }
 
 // The handlers reached, without the paints that showing a widget brings along.
@@ -66,7 +66,7 @@ TEST(PanelEventTable, HasTheThirtyThreeEntriesInOrder)
                                     "OnChangeFanL",
                                     "OnChangeFanH",
                                     "OnClickGuide"};
-    const auto table = CTrelmoDlg::eventTable();
+    const auto table = panel::CTrelmoDlg::eventTable();
     ASSERT_EQ(table.size(), std::size(handlers));
     for (std::size_t i = 0; i < table.size(); ++i)
         EXPECT_STREQ(table[i].handlerName, handlers[i]) << i;
@@ -282,7 +282,7 @@ TEST_F(PanelFixture, BoxesShowTheirButtonsInTheLanguageShown)
 TEST(PanelClose, ARequestToCloseAnswersTheOpenBoxFirst)
 {
     fw::VirtualClock clock;
-    CTrelmoDlg dlg(clock, fw::systemMessageBoxes()); // real boxes, with their own event loops
+    panel::CTrelmoDlg dlg(clock, fw::systemMessageBoxes()); // real boxes, with their own event loops
     dlg.create();
     QTimer::singleShot(0, &dlg, [&dlg] { dlg.CloseOnRequest(); });
     const fw::BoxAnswer answer =

@@ -119,7 +119,8 @@ TEST_F(PanelFixture, NotificationsAreLockedOutDuringTransfers)
     // Writing the text directly does notify: entry 12 (index 11) is the power setter.
     dlg->setItemText(IDC_POWER, QStringLiteral("34"));
     ASSERT_EQ(routed.count(), 1);
-    EXPECT_STREQ(CTrelmoDlg::eventTable()[routed.front().front().toInt()].handlerName, "OnChangePower");
+    EXPECT_STREQ(panel::CTrelmoDlg::eventTable()[routed.front().front().toInt()].handlerName,
+                 "OnChangePower");
 }
 
 TEST_F(PanelFixture, PromptsFollowTheLanguageShownWhenTheyAppear)

@@ -70,10 +70,10 @@ TEST(DeferredClose, AWindowManagerCloseWhileABoxIsUpClosesThePanelOnceTheBoxIsAn
     testing_support::PseudoTerminal pty;
     ASSERT_TRUE(pty.isOpen());
     qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-    receiver::resetState();
+    panel::resetReceiverState();
     fw::VirtualClock clock;
     fw::QtMessageBoxes boxes;
-    CTrelmoDlg dlg(clock, boxes);
+    panel::CTrelmoDlg dlg(clock, boxes);
     dlg.create();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     qobject_cast<QAbstractButton*>(dlg.item(IDC_CONNECT))->click();

@@ -81,7 +81,7 @@ const std::pair<int, const char*> kUntouched[] = {
     {IDC_CUTOFF_LABEL_1NS, "1ns"},
 };
 
-void expectCaptions(const CTrelmoDlg& dlg, bool english)
+void expectCaptions(const panel::CTrelmoDlg& dlg, bool english)
 {
     for (const Caption& c : kCaptions)
         EXPECT_EQ(dlg.itemText(c.id), QString::fromUtf8(english ? c.en : c.zh)) << c.id;

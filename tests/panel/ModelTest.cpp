@@ -9,6 +9,8 @@
 
 namespace {
 
+using panel::CTrelmoDlg;
+
 TEST_F(PanelFixture, EditLengthLimits)
 {
     constexpr int kDefaultLimit = 32767; // the edit control's own limit

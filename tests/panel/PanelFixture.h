@@ -16,7 +16,7 @@ class PanelFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->create();
         QApplication::processEvents();
     }
@@ -27,5 +27,5 @@ protected:
 
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
 };

@@ -41,8 +41,8 @@ protected:
         ASSERT_TRUE(pty.isOpen());
         ASSERT_TRUE(dir.isValid());
         qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-        receiver::resetState();
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        panel::resetReceiverState();
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
         record->setTrendViewFactory(trend::linkedTrendWindows());
         record->setFileChooser([this](QWidget*, const QString& title, const QString&) {
@@ -112,7 +112,7 @@ protected:
     QTemporaryDir dir;
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::unique_ptr<trend::ServiceRecord> record;
     QString chosenPath;
     QStringList chooserTitles;

@@ -34,8 +34,8 @@ protected:
     void SetUp() override
     {
         QAccessible::setActive(true);
-        receiver::resetState();
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        panel::resetReceiverState();
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
         record->setTrendViewFactory(trend::linkedTrendWindows());
         record->setFileChooser([this](QWidget*, const QString& title, const QString&) {
@@ -80,7 +80,7 @@ protected:
 
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::unique_ptr<trend::ServiceRecord> record;
     QStringList chooserTitles;
 };

@@ -51,7 +51,7 @@ class TrendModule : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
         dlg->SetServiceRecord(record.get());
         dlg->create();
@@ -72,7 +72,7 @@ protected:
 
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::unique_ptr<trend::ServiceRecord> record;
 };
 

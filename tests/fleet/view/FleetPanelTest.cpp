@@ -28,8 +28,8 @@ class FleetPanelTest : public ::testing::Test
 protected:
     void open(const QString& url)
     {
-        receiver::resetState();
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        panel::resetReceiverState();
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         launcher = std::make_unique<app::FleetLauncher>(dlg.get(), boxes, url, clock);
         dlg->SetFleet(launcher.get());
         dlg->create();
@@ -53,7 +53,7 @@ protected:
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
     const int freePort = fleettest::freePort(); // where no broker runs
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::unique_ptr<app::FleetLauncher> launcher;
 };
 

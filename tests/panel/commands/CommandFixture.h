@@ -22,7 +22,7 @@ class CommandFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->create();
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
         QApplication::processEvents();
@@ -80,6 +80,6 @@ protected:
 
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::vector<std::string> sent;
 };

@@ -10,6 +10,7 @@
 namespace {
 
 using CommandScheme = CommandFixture;
+using panel::CTrelmoDlg;
 
 void click(CTrelmoDlg& dlg, int id)
 {
@@ -145,7 +146,7 @@ TEST_F(CommandScheme, TheWatchRestartsWithEveryResendAndStopsWithTheConfirmation
     EXPECT_TRUE(pollingStopped());
     answer(&CTrelmoDlg::ConfirmPulseWidth, "9");
     EXPECT_TRUE(slowPolling());
-    EXPECT_FALSE(clock.isRunning(&dlg->m_commandWatch, CommandWatch::kReplyTimer));
+    EXPECT_FALSE(clock.isRunning(&dlg->m_commandWatch, panel::CommandWatch::kReplyTimer));
 }
 
 TEST_F(CommandScheme, TheWatchDoesNothingAfterADisconnect)

@@ -6,6 +6,8 @@
 
 namespace {
 
+using panel::CTrelmoDlg;
+
 class Emission : public CommandFixture
 {
 protected:

@@ -9,6 +9,8 @@
 
 namespace {
 
+using panel::CTrelmoDlg;
+
 // A few controls of each set, enough to tell which set is open.
 const int kServiceSample[] = {IDC_FRAME_SYSTEM, IDC_PRE_SIMMER, IDC_POW_SIM_H,        IDC_FAN_H,
                               IDC_CUTOFF_0,     IDC_CUTOFF_19,  IDC_CUTOFF_LABEL_500, IDC_UPDATE_PARAMS};

@@ -8,6 +8,7 @@
 
 namespace {
 
+using panel::CTrelmoDlg;
 using Confirm = void (CTrelmoDlg::*)(std::string_view);
 
 class Setters : public CommandFixture

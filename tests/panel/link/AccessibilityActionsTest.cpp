@@ -23,6 +23,8 @@
 
 namespace {
 
+using panel::CTrelmoDlg;
+
 struct Panel
 {
     testing_support::PseudoTerminal pty;
@@ -87,7 +89,7 @@ class ScreenReader : public ::testing::Test
 protected:
     void SetUp() override
     {
-        receiver::resetState();
+        panel::resetReceiverState();
         ASSERT_TRUE(m_mouse.pty.isOpen() && m_reader.pty.isOpen());
         // Connect pressed offline fails the same way on both.
         ::setenv("TRELMO_COM1", "/dev/trelmo-no-such-port", 1);

@@ -41,10 +41,10 @@ std::string closeBySignalWhileTheBoxIsUp(int signal, Round& round)
     if (!pty.isOpen())
         return {};
     qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-    receiver::resetState();
+    panel::resetReceiverState();
     fw::VirtualClock clock;
     fw::QtMessageBoxes boxes;
-    CTrelmoDlg dlg(clock, boxes);
+    panel::CTrelmoDlg dlg(clock, boxes);
     const fw::TerminationSignals closeOnSignal([&dlg](int) { dlg.CloseOnRequest(); });
 
     QTimer watch; // the signal comes once the box is up

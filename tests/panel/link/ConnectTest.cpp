@@ -217,7 +217,7 @@ TEST_F(LinkFixture, ConnectAtStartSettingPressesConnectOnce)
         dlg.reset();
         sent.clear();
         qputenv("TRELMO_CONNECT_AT_START", QByteArray(setting));
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
         dlg->create();
         QApplication::processEvents();

@@ -30,8 +30,8 @@ protected:
     {
         ASSERT_TRUE(pty.isOpen());
         qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-        receiver::resetState();
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        panel::resetReceiverState();
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) {
             sent.emplace_back(frame);
             ++framesQueued;
@@ -90,7 +90,7 @@ protected:
     testing_support::PseudoTerminal pty;
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     std::vector<std::string> sent;
     std::size_t framesQueued = 0; // every frame handed to the port, never cleared
 };

@@ -17,7 +17,7 @@ using protocol::LinkState;
 
 // Moves virtual time a millisecond at a time until the panel has gone offline; returns the
 // milliseconds that took, or -1 if it stayed connected for `limitMs`.
-int msUntilOffline(fw::VirtualClock& clock, const CTrelmoDlg& dlg, int limitMs)
+int msUntilOffline(fw::VirtualClock& clock, const panel::CTrelmoDlg& dlg, int limitMs)
 {
     for (int ms = 1; ms <= limitMs; ++ms) {
         clock.advance(1);
@@ -194,10 +194,10 @@ TEST(PanelTimers, APeriodTheWindowThreadDidNotKeepIsNotJudged)
     testing_support::PseudoTerminal pty;
     ASSERT_TRUE(pty.isOpen());
     qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-    receiver::resetState();
+    panel::resetReceiverState();
     fw::ScriptedMessageBoxes boxes;
     LateTicksClock clock;
-    CTrelmoDlg dlg(clock, boxes);
+    panel::CTrelmoDlg dlg(clock, boxes);
     std::vector<std::string> sent;
     dlg.m_port.setSendObserver([&](std::string_view frame) { sent.emplace_back(frame); });
     dlg.create();
@@ -223,12 +223,12 @@ TEST(PanelTimers, PollAndWatchdogRunOnPreciseTimersWithTheDescribedPeriods)
     testing_support::PseudoTerminal pty;
     ASSERT_TRUE(pty.isOpen());
     qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-    receiver::resetState();
+    panel::resetReceiverState();
     fw::ScriptedMessageBoxes boxes;
     fw::Clock& clock = fw::systemClock();
     auto* timers = dynamic_cast<QObject*>(&clock);
     ASSERT_NE(timers, nullptr);
-    CTrelmoDlg dlg(clock, boxes);
+    panel::CTrelmoDlg dlg(clock, boxes);
     dlg.create();
     qobject_cast<QAbstractButton*>(dlg.item(IDC_CONNECT))->click();
     ASSERT_EQ(dlg.m_bPortOpen, 1);

@@ -22,16 +22,16 @@ class PortEnumeration : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ports::setMachinePortLister([this] {
+        panel::setMachinePortLister([this] {
             ++listings;
-            return std::vector<ports::MachinePort>{{"/dev/ttyUSB7", "USB Serial", "FTDI"}};
+            return std::vector<panel::MachinePort>{{"/dev/ttyUSB7", "USB Serial", "FTDI"}};
         });
-        dlg = std::make_unique<CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
     }
     void TearDown() override
     {
         dlg.reset();
-        ports::setMachinePortLister({});
+        panel::setMachinePortLister({});
         ASSERT_TRUE(config::forget());
     }
 
@@ -52,7 +52,7 @@ protected:
 
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<CTrelmoDlg> dlg;
+    std::unique_ptr<panel::CTrelmoDlg> dlg;
     int listings = 0;
 };
 

@@ -5,10 +5,10 @@
 
 namespace {
 
-using ports::MachinePort;
-using ports::PortChoice;
+using panel::MachinePort;
+using panel::PortChoice;
 
-std::vector<std::string> texts(const std::vector<ports::PortItem>& items)
+std::vector<std::string> texts(const std::vector<panel::PortItem>& items)
 {
     std::vector<std::string> out;
     for (const auto& item : items)
@@ -26,7 +26,7 @@ TEST(PortList, FixedPortsFirstThenUsbAdaptersThenTheRest)
         {"COM2", "Communications Port", "(Standard port types)"},
         {"/dev/ttyAMA0", "", ""},
     };
-    const auto items = ports::portItems(found, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"});
+    const auto items = panel::portItems(found, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"});
     const std::vector<std::string> expected = {
         "COM1",
         "COM2",
@@ -44,15 +44,15 @@ TEST(PortList, FixedPortsFirstThenUsbAdaptersThenTheRest)
 
 TEST(PortList, PortsThisUserMayNotOpenAreMarkedAndStayChoosable)
 {
-    auto items = ports::portItems({{"/dev/ttyUSB0", "USB adapter", ""}, {"/dev/ttyACM0", "", ""}},
+    auto items = panel::portItems({{"/dev/ttyUSB0", "USB adapter", ""}, {"/dev/ttyACM0", "", ""}},
                                   {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"});
     const auto denied = [](const std::string& device) {
         return device == "/dev/ttyS1" || device == "/dev/ttyUSB0";
     };
-    ports::markDeniedPorts(items, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}, denied);
+    panel::markDeniedPorts(items, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}, denied);
     std::vector<std::string> shown;
     for (const auto& item : items)
-        shown.push_back(ports::shownText(item, " (no access)"));
+        shown.push_back(panel::shownPortText(item, " (no access)"));
     const std::vector<std::string> expected = {
         "COM1", "COM2 (no access)", "COM3", "COM4", "/dev/ttyACM0", "/dev/ttyUSB0 (USB adapter) (no access)"};
     EXPECT_EQ(shown, expected);
@@ -60,8 +60,8 @@ TEST(PortList, PortsThisUserMayNotOpenAreMarkedAndStayChoosable)
     EXPECT_EQ(items[1].text, "COM2");
     EXPECT_EQ(items[5].text, "/dev/ttyUSB0 (USB adapter)");
     // A marked entry still opens its own device: the failed open then says why.
-    EXPECT_EQ(ports::choose(items, 1, items[1].text).portNumber, 2);
-    EXPECT_EQ(ports::choose(items, 5, items[5].text).device, "/dev/ttyUSB0");
+    EXPECT_EQ(panel::choosePort(items, 1, items[1].text).portNumber, 2);
+    EXPECT_EQ(panel::choosePort(items, 5, items[5].text).device, "/dev/ttyUSB0");
 }
 
 struct ChoiceCase
@@ -74,7 +74,7 @@ struct ChoiceCase
 
 TEST(PortList, ChoiceFollowsTheSelectionOrTheTypedText)
 {
-    const auto items = ports::portItems({{"/dev/ttyUSB0", "USB adapter", ""}}, {});
+    const auto items = panel::portItems({{"/dev/ttyUSB0", "USB adapter", ""}}, {});
     const ChoiceCase cases[] = {
         {0, "COM1", 1, ""},
         {3, "COM4", 4, ""},
@@ -89,7 +89,7 @@ TEST(PortList, ChoiceFollowsTheSelectionOrTheTypedText)
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.index) + " \"" + c.editText + "\"");
-        const PortChoice choice = ports::choose(items, c.index, c.editText);
+        const PortChoice choice = panel::choosePort(items, c.index, c.editText);
         EXPECT_EQ(choice.portNumber, c.portNumber);
         EXPECT_EQ(choice.device, c.device);
     }
@@ -105,7 +105,7 @@ struct StartCase
 
 TEST(PortList, StartsOnTheRememberedPortUnlessASettingNamesOne)
 {
-    const auto items = ports::portItems({{"/dev/ttyUSB0", "USB adapter", ""}}, {});
+    const auto items = panel::portItems({{"/dev/ttyUSB0", "USB adapter", ""}}, {});
     const StartCase cases[] = {
         {nullptr, {}, 0, ""},
         {"", {}, 0, ""},
@@ -121,7 +121,7 @@ TEST(PortList, StartsOnTheRememberedPortUnlessASettingNamesOne)
         SCOPED_TRACE(std::string(c.remembered ? c.remembered : "(none)") + " / " +
                      std::to_string(c.overridden.size()) + " set");
         const auto remembered = c.remembered ? std::optional<std::string>(c.remembered) : std::nullopt;
-        const ports::StartSelection start = ports::startSelection(items, remembered, c.overridden);
+        const panel::PortStartSelection start = panel::portStartSelection(items, remembered, c.overridden);
         EXPECT_EQ(start.index, c.index);
         EXPECT_EQ(start.editText, c.editText);
     }
@@ -129,8 +129,8 @@ TEST(PortList, StartsOnTheRememberedPortUnlessASettingNamesOne)
 
 TEST(PortList, RemembersComNumbersByNameAndOtherPortsByDevice)
 {
-    EXPECT_EQ(ports::rememberedName({2, ""}), "COM2");
-    EXPECT_EQ(ports::rememberedName({5, "/dev/ttyUSB0"}), "/dev/ttyUSB0");
+    EXPECT_EQ(panel::rememberedPortName({2, ""}), "COM2");
+    EXPECT_EQ(panel::rememberedPortName({5, "/dev/ttyUSB0"}), "/dev/ttyUSB0");
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(LinkFixture, ReadoutRunsThroughTheChainAndOpensThePanel)
 {
     for (int english : {0, 1}) {
         SCOPED_TRACE(english);
-        receiver::resetState();
+        panel::resetReceiverState();
         dlg->m_bEnglish = english;
         connect();
         sent.clear();
@@ -295,7 +295,7 @@ TEST_F(LinkFixture, EveryComparedEchoReachesTheRowOfItsSetting)
 {
     connectAndPoll();
     int bound = 0;
-    for (const commands::SetterBinding& binding : commands::setterBindings()) {
+    for (const panel::SetterBinding& binding : panel::setterBindings()) {
         if (!binding.retry || binding.payloadBox)
             continue;
         ++bound;
@@ -330,10 +330,10 @@ TEST(ReplyDispatch, EveryActionOfTheReplyTableHasAConsumer)
 {
     for (const protocol::ReplyRow& row : protocol::replyRows()) {
         if (row.action != protocol::ReplyAction::Nothing) {
-            EXPECT_TRUE(receiver::consumes(row.action)) << "reply " << row.code;
+            EXPECT_TRUE(panel::hasReplyConsumer(row.action)) << "reply " << row.code;
         }
     }
-    EXPECT_FALSE(receiver::consumes(protocol::ReplyAction::Nothing));
+    EXPECT_FALSE(panel::hasReplyConsumer(protocol::ReplyAction::Nothing));
 }
 
 } // namespace
