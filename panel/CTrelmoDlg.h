@@ -199,7 +199,7 @@ public:
 
     // Owned objects and icons. The port comes first, so that it is destroyed last: destroying it
     // stops its monitor thread and closes the line.
-    CSerialPort m_port;
+    serial::CSerialPort m_port;
     fw::Icon m_hIcon;         // icon 128: window icon, minimised drawing, drag icon
     fw::Icon m_hIconBigGray;  // icon 134
     fw::Icon m_hIconBigGreen; // icon 135

@@ -52,7 +52,7 @@ constexpr PanelEventEntry kEventTable[] = {
     {EventKind::SysCommand, 0, "OnSysCommand", &runSysCommand},
     ENTRY(EventKind::Paint, 0, OnPaint),
     {EventKind::QueryDragIcon, 0, "OnQueryDragIcon", &runQueryDragIcon},
-    {EventKind::Message, WM_SERIAL_CHAR, "OnSerialChar", &runSerialChar},
+    {EventKind::Message, serial::WM_SERIAL_CHAR, "OnSerialChar", &runSerialChar},
     ENTRY(EventKind::Clicked, IDC_CONNECT, OnConnect),
     ENTRY(EventKind::Clicked, IDC_UPDATE_PARAMS, OnBnClickedUpdateParams),
     ENTRY(EventKind::Clicked, IDC_LANGUAGE, OnBnClickedLanguage),

@@ -31,7 +31,7 @@ QString CTrelmoDlg::Text(res::Str id) const
 std::intptr_t CTrelmoDlg::onMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     // The loss of the device is the port object's own notice, outside the message map.
-    if (message == WM_SERIAL_LINKLOST) {
+    if (message == serial::WM_SERIAL_LINKLOST) {
         OnLinkLost();
         return 0;
     }

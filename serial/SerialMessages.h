@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace serial {
+
 inline constexpr unsigned WM_SERIAL_BREAK = 1025;
 inline constexpr unsigned WM_SERIAL_CTS = 1026;
 inline constexpr unsigned WM_SERIAL_ERR = 1028;
@@ -34,3 +36,5 @@ inline constexpr LineEventMessage kLineEventMessages[] = {
     {EV_CTS, WM_SERIAL_CTS},   {EV_BREAK, WM_SERIAL_BREAK},     {EV_ERR, WM_SERIAL_ERR},
     {EV_RING, WM_SERIAL_RING}, {EV_RXFLAG, WM_SERIAL_FLAGCHAR},
 };
+
+} // namespace serial

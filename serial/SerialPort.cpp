@@ -11,6 +11,8 @@
 #include <cstring>
 #include <future>
 
+namespace serial {
+
 CSerialPort::CSerialPort(fw::MessageBoxes& boxes) : m_pBoxes(&boxes) {}
 
 CSerialPort::~CSerialPort()
@@ -25,8 +27,8 @@ bool CSerialPort::OpenPort(fw::MessageTarget* owner, unsigned comNumber, std::ui
                            unsigned dataBits, unsigned stopBits, std::uint32_t eventMask,
                            unsigned sendBufferSize)
 {
-    return OpenDevice(owner, serial::comDeviceName(comNumber), comNumber, baudRate, parity, dataBits,
-                      stopBits, eventMask, sendBufferSize);
+    return OpenDevice(owner, comDeviceName(comNumber), comNumber, baudRate, parity, dataBits, stopBits,
+                      eventMask, sendBufferSize);
 }
 
 bool CSerialPort::OpenDevice(fw::MessageTarget* owner, const std::string& device, unsigned comNumber,
@@ -38,7 +40,7 @@ bool CSerialPort::OpenDevice(fw::MessageTarget* owner, const std::string& device
     m_hStopEvent = fw::StopToken();
     m_route.open(&m_relay);
     m_pNotifyWnd = owner;
-    m_pSendBuffer = std::make_unique<serial::SendSlot>(sendBufferSize);
+    m_pSendBuffer = std::make_unique<SendSlot>(sendBufferSize);
     m_nComNumber = comNumber;
     m_nSendBufferSize = sendBufferSize;
     m_dwEventMask = eventMask;
@@ -47,44 +49,43 @@ bool CSerialPort::OpenDevice(fw::MessageTarget* owner, const std::string& device
     m_openFailure = {};
     if (device.empty()) {
         setLastError("No device is named by COM" + std::to_string(comNumber) + ".");
-        m_openFailure = {
-            serial::OpenFailureReason::NoSuchDevice, "COM" + std::to_string(comNumber), {}, lastError()};
+        m_openFailure = {OpenFailureReason::NoSuchDevice, "COM" + std::to_string(comNumber), {}, lastError()};
         return false;
     }
     if (m_injectOpenFailure) {
-        if (std::optional<serial::OpenFailure> injected = m_injectOpenFailure(device)) {
+        if (std::optional<OpenFailure> injected = m_injectOpenFailure(device)) {
             m_openFailure = std::move(*injected);
             setLastError(m_openFailure.systemText);
             return false;
         }
     }
 
-    serial::MonitorSetup setup{device, comNumber, baudRate, parity, dataBits, stopBits, eventMask};
-    serial::MonitorShared shared{*m_pSendBuffer,
-                                 m_route,
-                                 m_hStopEvent,
-                                 m_bMonitorAlive,
-                                 m_traffic,
-                                 [this](const serial::LinkLoss& loss) {
-                                     std::lock_guard lock(m_errorLock);
-                                     m_strLostStep = loss.step;
-                                     m_strLastError = loss.errorText;
-                                 },
-                                 m_beforeWrite};
-    auto monitor = std::make_unique<serial::PortMonitor>(std::move(setup), std::move(shared));
-    auto opened = std::make_shared<std::promise<serial::OpenOutcome>>();
-    std::future<serial::OpenOutcome> outcomeFuture = opened->get_future();
+    MonitorSetup setup{device, comNumber, baudRate, parity, dataBits, stopBits, eventMask};
+    MonitorShared shared{*m_pSendBuffer,
+                         m_route,
+                         m_hStopEvent,
+                         m_bMonitorAlive,
+                         m_traffic,
+                         [this](const LinkLoss& loss) {
+                             std::lock_guard lock(m_errorLock);
+                             m_strLostStep = loss.step;
+                             m_strLastError = loss.errorText;
+                         },
+                         m_beforeWrite};
+    auto monitor = std::make_unique<PortMonitor>(std::move(setup), std::move(shared));
+    auto opened = std::make_shared<std::promise<OpenOutcome>>();
+    std::future<OpenOutcome> outcomeFuture = opened->get_future();
     std::unique_ptr<QThread> thread(QThread::create([monitor = monitor.get(), opened] {
-        monitor->run([&opened](const serial::OpenOutcome& outcome) { opened->set_value(outcome); });
+        monitor->run([&opened](const OpenOutcome& outcome) { opened->set_value(outcome); });
     }));
     monitor->moveToThread(thread.get());
     thread->start();
     // Opening takes the thread a moment and needs nothing of the window thread.
-    const serial::OpenOutcome outcome = outcomeFuture.get();
+    const OpenOutcome outcome = outcomeFuture.get();
     if (!outcome.opened) {
         thread->wait();
         setLastError(outcome.errorText);
-        m_openFailure = serial::explainFailedOpen(device, outcome);
+        m_openFailure = explainFailedOpen(device, outcome);
         return false;
     }
     m_pMonitor = std::move(monitor);
@@ -167,8 +168,8 @@ void CSerialPort::report(const std::string& step, const std::string& errorText, 
 {
     const fw::BoxRequest request{
         nullptr,
-        QString::fromStdString(serial::composeApiErrorReport(step, errorText, comNumber)),
-        QString::fromUtf8(serial::kApiErrorCaption.data(), qsizetype(serial::kApiErrorCaption.size())),
+        QString::fromStdString(composeApiErrorReport(step, errorText, comNumber)),
+        QString::fromUtf8(kApiErrorCaption.data(), qsizetype(kApiErrorCaption.size())),
         fw::BoxButtons::Ok,
         fw::BoxIcon::Error,
         fw::boxButtonTexts()};
@@ -208,3 +209,5 @@ std::intptr_t CSerialPort::OwnerRelay::onMessage(unsigned message, std::uintptr_
     }
     return result;
 }
+
+} // namespace serial

@@ -41,19 +41,19 @@
 class QThread;
 
 namespace serial {
+
 class PortMonitor;
 class SendSlot;
-} // namespace serial
 
 class CSerialPort
 {
 public:
     // The panel's line: the laser's line settings (LineSettings.h), received bytes and the
     // event character, a 512-byte send buffer.
-    static constexpr std::uint32_t kBaudRate = serial::kLaserBaudRate;
-    static constexpr char kParity = serial::kLaserParity;
-    static constexpr unsigned kDataBits = serial::kLaserDataBits;
-    static constexpr unsigned kStopBits = serial::kLaserStopBits;
+    static constexpr std::uint32_t kBaudRate = kLaserBaudRate;
+    static constexpr char kParity = kLaserParity;
+    static constexpr unsigned kDataBits = kLaserDataBits;
+    static constexpr unsigned kStopBits = kLaserStopBits;
     static constexpr std::uint32_t kEventMask = EV_RXCHAR | EV_RXFLAG;
     static constexpr unsigned kSendBufferSize = 512;
 
@@ -114,7 +114,7 @@ public:
     // denied, held by another program), for the caller's own message.
     [[nodiscard]] std::string lastError() const;
     // Why the last open failed, and what the operator can do (serial/OpenFailure.h).
-    [[nodiscard]] const serial::OpenFailure& lastOpenFailure() const { return m_openFailure; }
+    [[nodiscard]] const OpenFailure& lastOpenFailure() const { return m_openFailure; }
 
     void setMessageBoxes(fw::MessageBoxes& boxes) { m_pBoxes = &boxes; }
     // Test tap: sees every text handed to QueueSend, open port or not, on the calling thread.
@@ -124,7 +124,7 @@ public:
     }
     // Test tap: a failure that the next opens meet instead of opening the device (those a test
     // run as root cannot meet otherwise); none when it returns nothing.
-    void setOpenFailureInjection(std::function<std::optional<serial::OpenFailure>(const std::string&)> inject)
+    void setOpenFailureInjection(std::function<std::optional<OpenFailure>(const std::string&)> inject)
     {
         m_injectOpenFailure = std::move(inject);
     }
@@ -151,12 +151,12 @@ private:
     OwnerRelay m_relay{*this};
     fw::MessageRoute m_route; // monitor thread -> m_relay -> m_pNotifyWnd
     fw::MessageTarget* m_pNotifyWnd = nullptr;
-    std::unique_ptr<serial::SendSlot> m_pSendBuffer;
-    std::unique_ptr<serial::PortMonitor> m_pMonitor;
+    std::unique_ptr<SendSlot> m_pSendBuffer;
+    std::unique_ptr<PortMonitor> m_pMonitor;
     std::unique_ptr<QThread> m_pMonitorThread;
     fw::StopToken m_hStopEvent;
     std::atomic<bool> m_bMonitorAlive = false;
-    serial::LineTraffic m_traffic;
+    LineTraffic m_traffic;
     std::uint64_t m_nGeneration = 0; // counts opens, so a release notices a reopen under it
     unsigned m_nComNumber = 0;
     unsigned m_nSendBufferSize = 0;
@@ -168,6 +168,8 @@ private:
     std::atomic<bool> m_bReportLinkLoss = true;
     std::function<void(std::string_view)> m_sendObserver;
     std::function<void()> m_beforeWrite;
-    std::function<std::optional<serial::OpenFailure>(const std::string&)> m_injectOpenFailure;
-    serial::OpenFailure m_openFailure;
+    std::function<std::optional<OpenFailure>(const std::string&)> m_injectOpenFailure;
+    OpenFailure m_openFailure;
 };
+
+} // namespace serial

@@ -43,7 +43,7 @@ public:
 
     std::intptr_t onMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
     {
-        if (message != WM_SERIAL_CHAR)
+        if (message != serial::WM_SERIAL_CHAR)
             return CTrelmoDlg::onMessage(message, wParam, lParam);
         const auto start = Clock::now();
         const std::intptr_t result = CTrelmoDlg::onMessage(message, wParam, lParam);

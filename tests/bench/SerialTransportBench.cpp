@@ -21,6 +21,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using serial::CSerialPort;
+using serial::WM_SERIAL_CHAR;
 constexpr double kLineBytesPerSecond = 5760.0; // 57600 baud, 10 bits a byte
 
 class CountingOwner : public fw::MessageTarget

@@ -232,7 +232,7 @@ public:
 TEST_F(CliSession, PortHeldByThePanelIsRefusedWithTheReason)
 {
     NoOwner owner;
-    CSerialPort panelPort;
+    serial::CSerialPort panelPort;
     ASSERT_TRUE(panelPort.OpenDevice(&owner, m_port, 1));
     const CliResult status = runCli({"--port", m_port, "status"});
     EXPECT_EQ(status.exitCode, 2);

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t boxesBefore = h.boxes.count();
     std::size_t frames = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        h.dlg->onMessage(WM_SERIAL_CHAR, data[i], h.dlg->m_nPort);
+        h.dlg->onMessage(serial::WM_SERIAL_CHAR, data[i], h.dlg->m_nPort);
         const protocol::ReceiverState& state = panel::receiverState();
         require(state.nRecvPos >= 0 && state.nRecvPos <= static_cast<int>(protocol::kRecvSize));
         require(!state.bFrameDone);

@@ -133,7 +133,7 @@ TEST_F(PanelFixture, ControlNotificationsReachTheirHandlers)
 TEST_F(PanelFixture, MessagesTicksAndPaintingReachTheirHandlers)
 {
     QSignalSpy routed(dlg.get(), &fw::Dialog::routed);
-    dlg->onMessage(WM_SERIAL_CHAR, '$', 1);
+    dlg->onMessage(serial::WM_SERIAL_CHAR, '$', 1);
     clock.setTimer(dlg.get(), 5, 1200);
     clock.advance(1200);
     dlg->repaint();
@@ -149,8 +149,8 @@ TEST_F(PanelFixture, MessagesTicksAndPaintingReachTheirHandlers)
 TEST_F(PanelFixture, OtherSerialNotificationsAreIgnored)
 {
     QSignalSpy routed(dlg.get(), &fw::Dialog::routed);
-    for (unsigned message :
-         {WM_SERIAL_BREAK, WM_SERIAL_CTS, WM_SERIAL_ERR, WM_SERIAL_RING, WM_SERIAL_FLAGCHAR, WM_SERIAL_SENT})
+    for (unsigned message : {serial::WM_SERIAL_BREAK, serial::WM_SERIAL_CTS, serial::WM_SERIAL_ERR,
+                             serial::WM_SERIAL_RING, serial::WM_SERIAL_FLAGCHAR, serial::WM_SERIAL_SENT})
         EXPECT_EQ(dlg->onMessage(message, 0, 1), 0);
     EXPECT_TRUE(handlersReached(routed).isEmpty());
 }

@@ -12,7 +12,11 @@
 #include <cerrno>
 
 using namespace testing_support;
+using serial::CSerialPort;
 using serial::OpenFailureReason;
+using serial::WM_SERIAL_CHAR;
+using serial::WM_SERIAL_LINKLOST;
+using serial::WM_SERIAL_SENT;
 
 namespace {
 

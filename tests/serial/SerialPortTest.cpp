@@ -11,6 +11,20 @@
 #include <thread>
 
 using namespace testing_support;
+using serial::CSerialPort;
+using serial::EV_BREAK;
+using serial::EV_CTS;
+using serial::EV_ERR;
+using serial::EV_RING;
+using serial::EV_RXCHAR;
+using serial::EV_RXFLAG;
+using serial::WM_SERIAL_BREAK;
+using serial::WM_SERIAL_CHAR;
+using serial::WM_SERIAL_CTS;
+using serial::WM_SERIAL_ERR;
+using serial::WM_SERIAL_FLAGCHAR;
+using serial::WM_SERIAL_RING;
+using serial::WM_SERIAL_SENT;
 
 namespace {
 

@@ -44,7 +44,7 @@ public:
     {
         std::string out;
         for (const PortMessage& m : messages)
-            if (m.message == WM_SERIAL_CHAR)
+            if (m.message == serial::WM_SERIAL_CHAR)
                 out += static_cast<char>(m.wParam);
         return out;
     }
@@ -58,7 +58,7 @@ public:
     {
         std::vector<unsigned> out;
         for (const PortMessage& m : messages)
-            if (m.message != WM_SERIAL_FLAGCHAR)
+            if (m.message != serial::WM_SERIAL_FLAGCHAR)
                 out.push_back(m.message);
         return out;
     }
@@ -71,10 +71,11 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(pty.isOpen()); }
 
-    void openAndMonitor(unsigned sendBufferSize = CSerialPort::kSendBufferSize)
+    void openAndMonitor(unsigned sendBufferSize = serial::CSerialPort::kSendBufferSize)
     {
-        ASSERT_TRUE(port.OpenDevice(&owner, pty.path(), kCom, CSerialPort::kBaudRate, CSerialPort::kParity,
-                                    CSerialPort::kDataBits, CSerialPort::kStopBits, CSerialPort::kEventMask,
+        ASSERT_TRUE(port.OpenDevice(&owner, pty.path(), kCom, serial::CSerialPort::kBaudRate,
+                                    serial::CSerialPort::kParity, serial::CSerialPort::kDataBits,
+                                    serial::CSerialPort::kStopBits, serial::CSerialPort::kEventMask,
                                     sendBufferSize));
         ASSERT_TRUE(port.BeginMonitor());
         ASSERT_TRUE(waitFor([&] { return port.isMonitorAlive(); }));
@@ -88,7 +89,7 @@ protected:
     PseudoTerminal pty;
     fw::ScriptedMessageBoxes boxes;
     RecordingOwner owner;
-    CSerialPort port{boxes};
+    serial::CSerialPort port{boxes};
 };
 
 } // namespace testing_support

@@ -30,9 +30,9 @@ public:
     std::intptr_t onMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
     {
         EXPECT_EQ(lParam, static_cast<std::intptr_t>(kCom));
-        if (message == WM_SERIAL_CHAR)
+        if (message == serial::WM_SERIAL_CHAR)
             bytes.push_back(static_cast<char>(wParam));
-        if (message == WM_SERIAL_LINKLOST)
+        if (message == serial::WM_SERIAL_LINKLOST)
             ++linkLost;
         return 0;
     }
@@ -71,7 +71,7 @@ protected:
     std::string path;
     fw::ScriptedMessageBoxes boxes;
     Owner owner;
-    CSerialPort port{boxes};
+    serial::CSerialPort port{boxes};
 };
 
 TEST_F(SimWithSerialPort, AnswersTheReadOutAndStatusQueriesThroughThePort)

@@ -84,7 +84,7 @@ protected:
     void reply(const std::string& body)
     {
         for (char c : "$" + body + "*")
-            dlg->onMessage(WM_SERIAL_CHAR, static_cast<unsigned char>(c), dlg->m_nPort);
+            dlg->onMessage(serial::WM_SERIAL_CHAR, static_cast<unsigned char>(c), dlg->m_nPort);
     }
     void statusChain(int power, const char* alarms = "000000")
     {

@@ -71,7 +71,7 @@ protected:
     void feed(std::string_view bytes, std::intptr_t port = 0)
     {
         for (char c : bytes)
-            dlg->onMessage(WM_SERIAL_CHAR, static_cast<unsigned char>(c), port ? port : dlg->m_nPort);
+            dlg->onMessage(serial::WM_SERIAL_CHAR, static_cast<unsigned char>(c), port ? port : dlg->m_nPort);
     }
     void reply(const std::string& body) { feed("$" + body + "*"); }
 

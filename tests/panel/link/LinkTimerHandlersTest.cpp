@@ -128,7 +128,7 @@ TEST_F(LinkFixture, WatchdogHoldsWhileABoxOpenedByAReceivedByteIsShown)
 
 // Waits without dispatching, as a stalled window thread would, until the monitor thread has read
 // more than `before` bytes from the line.
-bool readWithoutDispatching(const CSerialPort& port, std::uint64_t before)
+bool readWithoutDispatching(const serial::CSerialPort& port, std::uint64_t before)
 {
     QElapsedTimer waited;
     waited.start();
@@ -246,9 +246,9 @@ TEST(PanelTimers, PollAndWatchdogRunOnPreciseTimersWithTheDescribedPeriods)
     EXPECT_EQ(periodsOf(), (Periods{{protocol::kFastPollMs, Qt::PreciseTimer},
                                     {protocol::kFastWatchdogMs, Qt::PreciseTimer}}));
     dlg.m_bUserCommand = 1;
-    dlg.onMessage(WM_SERIAL_CHAR, '$', dlg.m_nPort);
+    dlg.onMessage(serial::WM_SERIAL_CHAR, '$', dlg.m_nPort);
     for (char c : std::string("27;10*"))
-        dlg.onMessage(WM_SERIAL_CHAR, static_cast<unsigned char>(c), dlg.m_nPort);
+        dlg.onMessage(serial::WM_SERIAL_CHAR, static_cast<unsigned char>(c), dlg.m_nPort);
     EXPECT_EQ(periodsOf(), (Periods{{protocol::kSlowPollMs, Qt::PreciseTimer},
                                     {protocol::kSlowWatchdogMs, Qt::PreciseTimer}}));
     dlg.OnConnect();
