@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+namespace app {
+
 CTrelmoApp theApp;
 
 bool CTrelmoApp::InitInstance()
@@ -16,13 +18,13 @@ bool CTrelmoApp::InitInstance()
         panel::CTrelmoDlg dlg;
         trend::ServiceRecord record(&dlg, dlg.messageBoxes());
         // Publishing sees every hand-out on its way to the service record.
-        app::PanelPublishing publishing(
+        PanelPublishing publishing(
             &dlg, dlg.messageBoxes(), record, [&dlg] { dlg.RefreshPublishItem(); },
             m_strTopicPrefix.toStdString());
         dlg.SetServiceRecord(&publishing);
         dlg.SetPublishing(&publishing);
-        app::FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock(),
-                                 m_strTopicPrefix.toStdString());
+        FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock(),
+                            m_strTopicPrefix.toStdString());
         dlg.SetFleet(&fleet);
         const QString publishUrl = !m_strPublishUrl.isEmpty()
                                        ? m_strPublishUrl
@@ -48,3 +50,5 @@ bool CTrelmoApp::InitInstance()
     }
     return false;
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace app {
+
 class CTrelmoApp
 {
 public:
@@ -24,3 +26,5 @@ public:
 };
 
 extern CTrelmoApp theApp;
+
+} // namespace app

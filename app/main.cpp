@@ -85,16 +85,16 @@ int main(int argc, char** argv)
         return *exitCode;
 
     qtsHandler = qInstallMessageHandler(endWithoutAWindowSystem);
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     qInstallMessageHandler(qtsHandler);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trelmo.Trelmo"));
     QApplication::setWindowIcon(fw::loadIcon(IDR_MAINFRAME).icon);
-    theApp.m_strRecordPath = start.recordPath;
-    theApp.m_bShowTrend = start.trend;
-    theApp.m_bShowFleet = start.fleet;
-    theApp.m_strFleetUrl = start.fleetUrl;
-    theApp.m_strPublishUrl = start.publishUrl;
-    theApp.m_strTopicPrefix = start.topicPrefix;
-    theApp.InitInstance();
+    app::theApp.m_strRecordPath = start.recordPath;
+    app::theApp.m_bShowTrend = start.trend;
+    app::theApp.m_bShowFleet = start.fleet;
+    app::theApp.m_strFleetUrl = start.fleetUrl;
+    app::theApp.m_strPublishUrl = start.publishUrl;
+    app::theApp.m_strTopicPrefix = start.topicPrefix;
+    app::theApp.InitInstance();
     return 0;
 }
