@@ -242,6 +242,8 @@ void PortMonitor::writeLastFrames()
         return;
     while (m_shared.slot.take(m_frame)) {
         m_serial->clear(QSerialPort::Input);
+        if (m_shared.beforeWrite)
+            m_shared.beforeWrite();
         const auto length = static_cast<qint64>(m_frame.size());
         if (m_serial->write(m_frame.data(), length) != length ||
             !m_serial->waitForBytesWritten(kWriteTimeoutMs))
