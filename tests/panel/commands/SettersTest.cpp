@@ -1,6 +1,7 @@
 // The parameter setters and their confirmations on the panel: frames, prompts in both languages,
 // confirmations, resends, failure boxes and the refusal during emission.
 #include "CommandFixture.h"
+#include "panel/SetterTable.h"
 
 #include <QAbstractButton>
 #include <QSignalBlocker>
@@ -466,6 +467,23 @@ TEST_F(Setters, TextThatWouldSplitTheFrameIsNotSent)
         EXPECT_EQ(pollPeriod(), protocol::kFastPollMs);
         EXPECT_EQ(operatePrompt(), QStringLiteral("未发送：文本中不能有 $ 或 *"));
     }
+}
+
+// A control that the event table does not name is routed by its binding row: each row is found
+// by the event its control sends (a check box's click, an edit's change) and by nothing else.
+TEST_F(Setters, EveryBindingIsFoundByTheEventItsControlSendsAndOnlyByThat)
+{
+    for (const panel::SetterBinding& binding : panel::setterBindings()) {
+        SCOPED_TRACE(binding.controlId);
+        const bool checkBox = button(binding.controlId) != nullptr;
+        ASSERT_TRUE(checkBox || edit(binding.controlId) != nullptr);
+        const fw::EventKind sends = checkBox ? fw::EventKind::Clicked : fw::EventKind::Changed;
+        const fw::EventKind other = checkBox ? fw::EventKind::Changed : fw::EventKind::Clicked;
+        EXPECT_EQ(panel::sentBy(sends, binding.controlId), &binding);
+        EXPECT_EQ(panel::sentBy(other, binding.controlId), nullptr);
+    }
+    for (const int unbound : {IDC_CONNECT, IDC_LANGUAGE, 0})
+        EXPECT_EQ(panel::sentBy(fw::EventKind::Clicked, unbound), nullptr) << unbound;
 }
 
 } // namespace
