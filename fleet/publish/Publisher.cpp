@@ -140,7 +140,10 @@ MqttClient::Handlers Publisher::Core::handlers()
     h.published = [this](int) {
         std::lock_guard lock(mutex);
         inFlight = std::max(0, inFlight - 1);
-        poke();
+        // The worker waits for this only with a full window or for the goodbye; waking it for
+        // every message sent would cost a thread switch each, for nothing.
+        if (inFlight == kMaxInFlight - 1 || stopRequested)
+            poke();
     };
     return h;
 }
