@@ -47,7 +47,9 @@ struct Publisher::Core
     mutable std::mutex mutex;
     // Held from taking messages (with `mutex` held) until libmosquitto has them, so that they
     // leave in the order they were taken, whichever thread sends them. Never held while waiting
-    // for `mutex`.
+    // for `mutex`. Waiting for it with `mutex` held cannot deadlock: mosquitto_publish takes only
+    // the library's queue locks, which its network thread never holds while it runs our
+    // handlers (they take `mutex`).
     std::mutex sendOrder;
     std::condition_variable wake;
     std::condition_variable finishedChanged;
