@@ -12,7 +12,9 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <span>
 #include <thread>
+#include <vector>
 
 namespace fleet {
 namespace {
@@ -43,6 +45,12 @@ struct Publisher::Core
 
     Options options;
     mutable std::mutex mutex;
+    // Held from taking messages (with `mutex` held) until libmosquitto has them, so that they
+    // leave in the order they were taken, whichever thread sends them. Never held while waiting
+    // for `mutex`. Waiting for it with `mutex` held cannot deadlock: mosquitto_publish takes only
+    // the library's queue locks, which its network thread never holds while it runs our
+    // handlers (they take `mutex`).
+    std::mutex sendOrder;
     std::condition_variable wake;
     std::condition_variable finishedChanged;
 
@@ -99,10 +107,18 @@ struct Publisher::Core
 
     std::string topic(TopicKind kind) const { return topicOf(options.topicPrefix, serial, kind); }
 
+    // Nothing waits to go before `count` new messages, and libmosquitto may take them now.
+    bool canHandOver(std::size_t count) const
+    {
+        return client && connected && clientSerial == serial && !announceInfo && !announceState &&
+               !stopRequested && queue.size() == 0 &&
+               static_cast<std::size_t>(inFlight) + count <= static_cast<std::size_t>(kMaxInFlight);
+    }
+
     void run();
     void makeClient(std::unique_lock<std::mutex>& lock);
     void dropClient(std::unique_lock<std::mutex>& lock);
-    void publishNow(std::unique_lock<std::mutex>& lock, const OutgoingMessage& message);
+    void publishNow(std::unique_lock<std::mutex>& lock, std::span<const OutgoingMessage> messages);
     void sayGoodbye(std::unique_lock<std::mutex>& lock);
     MqttClient::Handlers handlers();
 };
@@ -140,7 +156,10 @@ MqttClient::Handlers Publisher::Core::handlers()
     h.published = [this](int) {
         std::lock_guard lock(mutex);
         inFlight = std::max(0, inFlight - 1);
-        poke();
+        // The worker waits for this only with a full window or for the goodbye; waking it for
+        // every message sent would cost a thread switch each, for nothing.
+        if (inFlight == kMaxInFlight - 1 || stopRequested)
+            poke();
     };
     return h;
 }
@@ -179,27 +198,35 @@ void Publisher::Core::dropClient(std::unique_lock<std::mutex>& lock)
     std::unique_ptr<MqttClient> old = std::move(client);
     connected = false;
     loopEnded = false;
+    // A sample handed over on another thread may still be on its way into the old client.
+    sendOrder.lock();
+    sendOrder.unlock();
     lock.unlock();
     old.reset(); // disconnects and joins libmosquitto's thread, whose handlers take the lock
     lock.lock();
 }
 
-void Publisher::Core::publishNow(std::unique_lock<std::mutex>& lock, const OutgoingMessage& message)
+void Publisher::Core::publishNow(std::unique_lock<std::mutex>& lock,
+                                 std::span<const OutgoingMessage> messages)
 {
     MqttClient* c = client.get();
-    ++inFlight;
+    inFlight += static_cast<int>(messages.size());
+    std::unique_lock order(sendOrder);
     lock.unlock();
-    const int rc = c->publish(message.topic, message.payload, message.qos, message.retain);
+    int failed = 0;
+    for (const OutgoingMessage& message : messages)
+        failed += c->publish(message.topic, message.payload, message.qos, message.retain) != 0;
+    order.unlock();
     lock.lock();
-    if (rc != 0)
-        inFlight = std::max(0, inFlight - 1);
+    inFlight = std::max(0, inFlight - failed);
 }
 
 void Publisher::Core::sayGoodbye(std::unique_lock<std::mutex>& lock)
 {
     if (!client || !connected || serial.empty() || !(lineHeld || announceState))
         return;
-    publishNow(lock, {topic(TopicKind::State), std::string(kStateOffline), kQosState, true});
+    const OutgoingMessage offline{topic(TopicKind::State), std::string(kStateOffline), kQosState, true};
+    publishNow(lock, {&offline, 1});
     wake.wait_for(lock, kGoodbyeWait, [this] { return inFlight == 0 || !connected; });
 }
 
@@ -225,18 +252,21 @@ void Publisher::Core::run()
         if (client && connected) {
             if (announceInfo && lineHeld && !infoPayload.empty()) {
                 announceInfo = false;
-                publishNow(lock, {topic(TopicKind::Info), infoPayload, kQosInfo, true});
+                const OutgoingMessage info{topic(TopicKind::Info), infoPayload, kQosInfo, true};
+                publishNow(lock, {&info, 1});
                 continue;
             }
             if (announceState) {
                 announceState = false;
-                publishNow(lock, {topic(TopicKind::State),
-                                  std::string(lineHeld ? kStateOnline : kStateOffline), kQosState, true});
+                const OutgoingMessage state{topic(TopicKind::State),
+                                            std::string(lineHeld ? kStateOnline : kStateOffline), kQosState,
+                                            true};
+                publishNow(lock, {&state, 1});
                 continue;
             }
             if (inFlight < kMaxInFlight && connected) {
                 if (std::optional<OutgoingMessage> message = queue.pop()) {
-                    publishNow(lock, *message);
+                    publishNow(lock, {&*message, 1});
                     continue;
                 }
             }
@@ -300,16 +330,30 @@ void Publisher::statusSampled(const protocol::StatusSample& sample)
     if (m_core->serial.empty())
         return; // no read-out yet: nothing to publish under
     Core& core = *m_core;
-    core.queue.push({core.topic(TopicKind::Status), protocol::statusJson(sample, true), kQosStatus, false});
+    std::vector<OutgoingMessage> messages;
+    messages.push_back(
+        {core.topic(TopicKind::Status), protocol::statusJson(sample, true), kQosStatus, false});
     for (int i = 0; i < protocol::kAlarmCount; ++i) {
         const bool raised = sample.alarms[static_cast<std::size_t>(i)];
         const bool was = core.lastAlarms ? (*core.lastAlarms)[static_cast<std::size_t>(i)] : false;
         if (raised != was)
-            core.queue.push(
+            messages.push_back(
                 {core.topic(TopicKind::Alarm), alarmJson(sample.time, i, raised), kQosAlarm, false});
     }
     core.lastAlarms = sample.alarms;
-    core.poke();
+    if (core.canHandOver(messages.size())) {
+        // Nothing waits before this sample: it goes straight to libmosquitto, which saves waking
+        // the publisher's thread for it. The network stays off this thread all the same: with the
+        // library's threaded loop, mosquitto_publish only appends the packet to the library's
+        // queue and wakes its network thread, which does the sending; it never waits for the
+        // broker. A broker that is away, slow or behind (a full window) turns the next samples to
+        // the bounded queue, which drops the oldest.
+        core.publishNow(lock, messages);
+    } else {
+        for (OutgoingMessage& message : messages)
+            core.queue.push(std::move(message));
+        core.poke();
+    }
     core.notify(lock);
 }
 

@@ -1,8 +1,9 @@
 // Publishes one laser's status, read-out, line state and alarm changes to an MQTT broker, without
-// ever making the laser's side wait: the calls below only append to a bounded queue; a thread of
-// the publisher's own connects (with the broker's will set to "offline"), drains the queue
-// through libmosquitto's network thread, and restarts the connection with backoff when the
-// broker is down, slow or refusing.
+// ever making the laser's side wait: the calls below append to a bounded queue, or, when nothing
+// waits in it, hand a sample straight to libmosquitto's own queue (which never waits for the
+// network); a thread of the publisher's own connects (with the broker's will set to "offline"),
+// drains the queue through libmosquitto's network thread, and restarts the connection with
+// backoff when the broker is down, slow or refusing.
 //
 // Thread safety: every public function may be called from any thread; the state listener runs
 // on the publisher's threads and must only hand the news on (post it to the window thread).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 namespace fleettest {
@@ -68,6 +69,18 @@ void MqttBroker::kill()
         m_process->stop(9);
 }
 
+void MqttBroker::pause()
+{
+    if (m_process)
+        ::kill(m_process->pid(), SIGSTOP);
+}
+
+void MqttBroker::resume()
+{
+    if (m_process)
+        ::kill(m_process->pid(), SIGCONT);
+}
+
 void MqttBroker::start()
 {
     m_process = std::make_unique<ChildProcess>("mosquitto", std::vector<std::string>{"-c", m_config});
@@ -101,8 +114,9 @@ std::optional<Message> MqttSubscriber::next(const std::string& topicSuffix, std:
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        // Rounded up: what is left of a short timeout is still a look at what came.
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
         const std::string line = m_process->readLine(left);

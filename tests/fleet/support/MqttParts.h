@@ -41,6 +41,9 @@ public:
     // Killed at once, as a crashed broker would be; no will or goodbye leaves it.
     void kill();
     void start();
+    // Stopped (SIGSTOP) and let go on: a broker that stops answering but keeps its connections.
+    void pause();
+    void resume();
     [[nodiscard]] std::string log() const { return m_process ? m_process->errorOutput() : std::string(); }
 
 private:
