@@ -208,10 +208,10 @@ void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view
         ++malformed;
         return;
     }
-    ++received;
     const std::lock_guard guard(mutex);
     if (inbox.size() >= kInboxLimit) {
         ++dropped;
+        ++received;
         return;
     }
     inbox.push_back(std::move(update));
@@ -220,6 +220,9 @@ void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view
         wakePosted = true;
         postInbox();
     }
+    // Counted once the window thread has been told: whoever sees the count can find the message
+    // on its way to the window.
+    ++received;
 }
 
 FleetSubscriber::FleetSubscriber(BrokerSettings broker, std::string topicPrefix, QObject* parent)
