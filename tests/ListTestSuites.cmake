@@ -14,10 +14,18 @@ if(NOT result EQUAL 0)
 endif()
 
 # A suite is a line without indent that ends in a dot (a typed or parameterised one may carry a
-# "  # ..." remark); its tests follow, indented.
-string(REGEX MATCHALL "(^|\n)[A-Za-z0-9_/]+\\.(\n|  #)" lines "${listing}")
+# "  # ..." remark); its tests follow, indented. Any other line without indent (but GoogleTest's
+# own "Running main() from ...") is not understood: rather than leave its tests out, the program
+# then runs as one entry.
+string(REGEX MATCHALL "(^|\n)[^ \n][^\n]*" lines "${listing}")
 foreach(line IN LISTS lines)
-  string(REGEX REPLACE "^\n?([A-Za-z0-9_/]+)\\..*$" "\\1" suite "${line}")
-  list(APPEND suites "${suite}")
+  string(REGEX REPLACE "^\n" "" line "${line}")
+  if(line MATCHES "^([A-Za-z0-9_/]+)\\.(  #.*)?$")
+    list(APPEND suites "${CMAKE_MATCH_1}")
+  elseif(NOT line MATCHES "^Running main\\(\\) from ")
+    message(WARNING "${PROGRAM} --gtest_list_tests: '${line}' is not understood, so its tests run as one entry")
+    set(suites "")
+    break()
+  endif()
 endforeach()
 file(WRITE "${OUTPUT}" "set(program [==[${PROGRAM}]==])\nset(suites \"${suites}\")\n")
