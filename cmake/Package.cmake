@@ -27,9 +27,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "electronics")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The SVG lamps and icons need Qt's SVG plugins (in libqt6svg6), which no binary links; the Chinese
-# captions want a CJK font.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# The SVG lamps and icons need Qt's SVG plugins (in libqt6svg6), and MQTT needs libmosquitto (in
+# libmosquitto1, loaded when the first client is made): no binary links either, so the package
+# names them itself. The Chinese captions want a CJK font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libmosquitto1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 
 include(CPack)

@@ -132,7 +132,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Package)" == trelmo && "$(field Version)" == "$package_version" && "$(field Section)" == electronics ]] ||
   fail "package fields: $(field Package) $(field Version) $(field Section)"
 depends=$(field Depends)
-for library in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 libc6 libstdc++6; do
+for library in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 libmosquitto1 libc6 libstdc++6; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 lintian_report="$build/lintian.txt"

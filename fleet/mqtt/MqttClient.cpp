@@ -1,8 +1,7 @@
 #include "fleet/mqtt/MqttClient.h"
 
+#include "fleet/mqtt/MosquittoLibrary.h"
 #include "fleet/mqtt/Topics.h"
-
-#include <mosquitto.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,12 +10,6 @@
 
 namespace fleet {
 namespace {
-
-void initLibraryOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
-}
 
 // The errors after which mosquitto_loop_forever returns instead of reconnecting.
 bool endsLoop(int rc)
@@ -45,13 +38,16 @@ bool endsLoop(int rc)
 MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers)
     : m_settings(std::move(settings)), m_handlers(std::move(handlers))
 {
-    initLibraryOnce();
-    m_mosq = mosquitto_new(clientId.c_str(), true, this);
+    m_library = mosquittoLibrary(&m_setupError);
+    if (!m_library)
+        return;
+    const MosquittoLibrary& lib = *m_library;
+    m_mosq = lib.mosquitto_new(clientId.c_str(), true, this);
     if (!m_mosq) {
         m_setupError = "cannot create an MQTT client: " + std::string(std::strerror(errno));
         return;
     }
-    mosquitto_connect_callback_set(m_mosq, [](mosquitto*, void* user, int rc) {
+    lib.mosquitto_connect_callback_set(m_mosq, [](mosquitto*, void* user, int rc) {
         auto* client = static_cast<MqttClient*>(user);
         if (rc == 0)
             client->m_everConnected = true;
@@ -61,26 +57,26 @@ MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers h
     // libmosquitto's thread gives up, without a word, on a first connection that never came
     // about (a broker down at the start, a refused login): only a connection that was up once is
     // retried by the library itself.
-    mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* user, int rc) {
+    lib.mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* user, int rc) {
         auto* client = static_cast<MqttClient*>(user);
         client->reportDisconnect(rc, endsLoop(rc) || (rc != 0 && !client->m_everConnected));
     });
-    mosquitto_publish_callback_set(m_mosq, [](mosquitto*, void* user, int mid) {
+    lib.mosquitto_publish_callback_set(m_mosq, [](mosquitto*, void* user, int mid) {
         if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.published)
             h.published(mid);
     });
-    mosquitto_subscribe_callback_set(m_mosq, [](mosquitto*, void* user, int mid, int, const int*) {
+    lib.mosquitto_subscribe_callback_set(m_mosq, [](mosquitto*, void* user, int mid, int, const int*) {
         if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.subscribed)
             h.subscribed(mid);
     });
-    mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* user, const mosquitto_message* message) {
+    lib.mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* user, const mosquitto_message* message) {
         if (auto& h = static_cast<MqttClient*>(user)->m_handlers; h.message)
             h.message(message->topic,
                       std::string_view(static_cast<const char*>(message->payload),
                                        static_cast<std::size_t>(message->payloadlen)),
                       message->retain);
     });
-    mosquitto_log_callback_set(m_mosq, [](mosquitto*, void* user, int level, const char* text) {
+    lib.mosquitto_log_callback_set(m_mosq, [](mosquitto*, void* user, int level, const char* text) {
         if (level != MOSQ_LOG_ERR)
             return;
         auto* client = static_cast<MqttClient*>(user);
@@ -88,16 +84,17 @@ MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers h
         if (client->m_firstError.empty())
             client->m_firstError = text;
     });
-    mosquitto_reconnect_delay_set(m_mosq, 1, kMaxReconnectDelayS, true);
+    lib.mosquitto_reconnect_delay_set(m_mosq, 1, kMaxReconnectDelayS, true);
     if (m_settings.user)
-        mosquitto_username_pw_set(m_mosq, m_settings.user->c_str(),
-                                  m_settings.password ? m_settings.password->c_str() : nullptr);
+        lib.mosquitto_username_pw_set(m_mosq, m_settings.user->c_str(),
+                                      m_settings.password ? m_settings.password->c_str() : nullptr);
     if (m_settings.url.tls) {
         int rc = MOSQ_ERR_SUCCESS;
         if (m_settings.caFile)
-            rc = mosquitto_tls_set(m_mosq, m_settings.caFile->c_str(), nullptr, nullptr, nullptr, nullptr);
+            rc =
+                lib.mosquitto_tls_set(m_mosq, m_settings.caFile->c_str(), nullptr, nullptr, nullptr, nullptr);
         else
-            rc = mosquitto_int_option(m_mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+            rc = lib.mosquitto_int_option(m_mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
         if (rc != MOSQ_ERR_SUCCESS)
             m_setupError = m_settings.caFile
                                ? "cannot use the CA file " + *m_settings.caFile + ": " + reasonText(rc)
@@ -109,13 +106,13 @@ MqttClient::~MqttClient()
 {
     stop();
     if (m_mosq)
-        mosquitto_destroy(m_mosq);
+        m_library->mosquitto_destroy(m_mosq);
 }
 
 bool MqttClient::setWill(const std::string& topic, std::string_view payload, int qos, bool retain)
 {
-    return m_mosq && mosquitto_will_set(m_mosq, topic.c_str(), static_cast<int>(payload.size()),
-                                        payload.data(), qos, retain) == MOSQ_ERR_SUCCESS;
+    return m_mosq && m_library->mosquitto_will_set(m_mosq, topic.c_str(), static_cast<int>(payload.size()),
+                                                   payload.data(), qos, retain) == MOSQ_ERR_SUCCESS;
 }
 
 int MqttClient::start()
@@ -130,16 +127,17 @@ int MqttClient::start()
     }
     // The first connection is made here, on the caller's thread: libmosquitto's loop retries
     // only a connection that was up once. The caller retries a failed start.
-    const int rc = mosquitto_connect(m_mosq, m_settings.url.host.c_str(), m_settings.url.port, kKeepAliveS);
+    const int rc =
+        m_library->mosquitto_connect(m_mosq, m_settings.url.host.c_str(), m_settings.url.port, kKeepAliveS);
     if (rc != MOSQ_ERR_SUCCESS)
         return rc;
     // libmosquitto's loop on a thread of our own rather than mosquitto_loop_start's: the loop
     // ends without a word on some errors (a TLS handshake that fails after the connect), and
     // the owner must hear of that to start again.
-    mosquitto_threaded_set(m_mosq, true);
+    m_library->mosquitto_threaded_set(m_mosq, true);
     m_stopping = false;
     m_network = std::thread([this] {
-        const int loopRc = mosquitto_loop_forever(m_mosq, -1, 1);
+        const int loopRc = m_library->mosquitto_loop_forever(m_mosq, -1, 1);
         if (!m_stopping)
             reportDisconnect(loopRc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_UNKNOWN : loopRc, true);
     });
@@ -169,7 +167,7 @@ void MqttClient::stop()
     if (!m_network.joinable())
         return;
     m_stopping = true;
-    mosquitto_disconnect(m_mosq); // ends the loop, after a reconnect delay under way
+    m_library->mosquitto_disconnect(m_mosq); // ends the loop, after a reconnect delay under way
     m_network.join();
 }
 
@@ -177,13 +175,13 @@ int MqttClient::publish(const std::string& topic, std::string_view payload, int 
 {
     if (!m_mosq)
         return MOSQ_ERR_INVAL;
-    return mosquitto_publish(m_mosq, mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
-                             qos, retain);
+    return m_library->mosquitto_publish(m_mosq, mid, topic.c_str(), static_cast<int>(payload.size()),
+                                        payload.data(), qos, retain);
 }
 
 int MqttClient::subscribe(const std::string& filter, int qos, int* mid)
 {
-    return m_mosq ? mosquitto_subscribe(m_mosq, mid, filter.c_str(), qos) : MOSQ_ERR_INVAL;
+    return m_mosq ? m_library->mosquitto_subscribe(m_mosq, mid, filter.c_str(), qos) : MOSQ_ERR_INVAL;
 }
 
 std::chrono::seconds MqttClient::retryDelay(int failures)
@@ -197,12 +195,14 @@ std::string MqttClient::reasonText(int rc)
         return std::strerror(errno);
     if (rc == MOSQ_ERR_CONN_LOST)
         return "the connection was lost";
-    return mosquitto_strerror(rc);
+    const MosquittoLibrary* library = mosquittoLibrary();
+    return library ? library->mosquitto_strerror(rc) : "MQTT error " + std::to_string(rc);
 }
 
 std::string MqttClient::connackText(int rc)
 {
-    return mosquitto_connack_string(rc);
+    const MosquittoLibrary* library = mosquittoLibrary();
+    return library ? library->mosquitto_connack_string(rc) : "MQTT refusal " + std::to_string(rc);
 }
 
 } // namespace fleet

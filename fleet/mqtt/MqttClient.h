@@ -22,6 +22,8 @@ struct mosquitto;
 
 namespace fleet {
 
+struct MosquittoLibrary;
+
 class MqttClient
 {
 public:
@@ -80,6 +82,7 @@ public:
 private:
     void reportDisconnect(int rc, bool loopEnded);
 
+    const MosquittoLibrary* m_library = nullptr; // nullptr: it could not be loaded (m_setupError)
     mosquitto* m_mosq = nullptr;
     BrokerSettings m_settings;
     Handlers m_handlers;

@@ -8,12 +8,11 @@
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
 #include "res/resource.h"
-#include "support/PseudoTerminal.h"
+#include "support/PanelProcess.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -121,40 +120,18 @@ TEST_F(TrendModule, AModuleThatDoesNotLoadIsToldInABoxAndThePanelGoesOn)
     EXPECT_EQ(boxes.count(), 2u);
 }
 
-// The real program, connected at start to a line this test holds: once it has written its
-// first frame, its window is up.
+// The real program, connected at start to a line this test holds.
 class RealProgram : public ::testing::Test
 {
 protected:
     void start(const QStringList& arguments)
     {
-        ASSERT_TRUE(pty.isOpen());
-        ASSERT_TRUE(settings.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TRELMO_COM1"), QString::fromStdString(pty.path()));
-        env.insert(QStringLiteral("TRELMO_CONNECT_AT_START"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(TRELMO_PROGRAM), arguments);
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(pty.waitForReceived(1, std::chrono::seconds(30))) << "the panel never connected";
+        QString why;
+        ASSERT_TRUE(panel.start(QStringLiteral(TRELMO_PROGRAM), arguments, why)) << why.toStdString();
     }
-    void TearDown() override
-    {
-        program.terminate();
-        program.waitForFinished(10000);
-    }
-    [[nodiscard]] bool mapped(const char* name) const
-    {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
-    }
+    [[nodiscard]] bool mapped(const char* name) const { return panel.mapped(name); }
 
-    testing_support::PseudoTerminal pty;
-    QTemporaryDir settings;
-    QProcess program;
+    testing_support::PanelProcess panel;
 };
 
 TEST_F(RealProgram, StartsWithoutChartsAndLoadsThemForTheTrendWindow)
