@@ -3,6 +3,7 @@
 // where no display is.
 #include "app/CTrelmoApp.h"
 #include "app/CommandLine.h"
+#include "app/FontWarmUp.h"
 #include "config/RememberedChoices.h"
 #include "fw/widgets/Icon.h"
 #include "res/Version.h"
@@ -84,9 +85,11 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = runConsoleOptions(argc, argv, start))
         return *exitCode;
 
+    app::FontWarmUp fonts;
     qtsHandler = qInstallMessageHandler(endWithoutAWindowSystem);
     QApplication application(argc, argv);
     qInstallMessageHandler(qtsHandler);
+    fonts.finish(); // before the first caption is measured
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trelmo.Trelmo"));
     QApplication::setWindowIcon(fw::loadIcon(IDR_MAINFRAME).icon);
     app::theApp.m_strRecordPath = start.recordPath;

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth x11-apps x11-utils xdotool imagemagick libxcb1-dev
   qt6-base-private-dev
   libmosquitto-dev mosquitto mosquitto-clients openssl
+  libfontconfig-dev
   qt6-translations-l10n
   ccache clang-format clang-tidy
 )
