@@ -4,6 +4,7 @@
 #include "panel/CTrelmoDlg.h"
 #include "panel/SetterTable.h"
 #include "protocol/Catalogue.h"
+#include "res/Pictures.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -78,13 +79,13 @@ bool CTrelmoDlg::OnInitDialog()
         enableItem(id, false);
 
     // 7. Lamp and language pictures.
-    m_hIconBigGreen = fw::loadIcon(IDI_BIG_GREEN);
-    m_hIconBigGray = fw::loadIcon(IDI_BIG_GRAY);
-    m_hIconRed = fw::loadIcon(IDI_RED);
-    m_hIconGreen = fw::loadIcon(IDI_GREEN);
-    m_hIconGray = fw::loadIcon(IDI_GRAY);
-    m_hIconChinese = fw::loadIcon(IDI_CHINESE);
-    m_hIconEnglish = fw::loadIcon(IDI_ENGLISH);
+    m_hIconBigGreen = res::loadPicture(IDI_BIG_GREEN);
+    m_hIconBigGray = res::loadPicture(IDI_BIG_GRAY);
+    m_hIconRed = res::loadPicture(IDI_RED);
+    m_hIconGreen = res::loadPicture(IDI_GREEN);
+    m_hIconGray = res::loadPicture(IDI_GRAY);
+    m_hIconChinese = res::loadPicture(IDI_CHINESE);
+    m_hIconEnglish = res::loadPicture(IDI_ENGLISH);
 
     // 8. The title.
     setWindowTitle(QStringLiteral("QVRLaser_20180731"));

@@ -1,6 +1,7 @@
 // The panel's construction and destruction, its text lookup, and the seams through which the
 // serial port's messages, timer ticks and keys reach the event table.
 #include "panel/CTrelmoDlg.h"
+#include "res/Pictures.h"
 #include "res/Templates.h"
 #include "res/resource.h"
 #include "serial/SerialMessages.h"
@@ -13,7 +14,7 @@ CTrelmoDlg::CTrelmoDlg(fw::Clock& clock, fw::MessageBoxes& boxes, QWidget* paren
 {
     // Every other member has its start value where it is declared; the constructor opens
     // nothing and creates no window.
-    m_hIcon = fw::loadIcon(IDR_MAINFRAME);
+    m_hIcon = res::loadPicture(IDR_MAINFRAME);
     // A lost line is told to the operator by the panel itself (OnLinkLost), in its language.
     m_port.setLinkLossReported(false);
 }

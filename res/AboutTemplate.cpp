@@ -1,4 +1,5 @@
 // Dialog template 100: the about box.
+#include "res/Pictures.h"
 #include "res/Templates.h"
 #include "res/resource.h"
 
@@ -15,8 +16,8 @@ constexpr fw::ControlTemplate kControls[] = {
     {IDOK, ControlKind::DefPushButton, "确定", 0, 178, 7, 50, 14},
 };
 
-constexpr fw::DialogTemplate kAbout{IDD_ABOUTBOX,    "关于 Trelmo", 235, 55, "宋体", 9,
-                                    fw::kSystemMenu, kControls};
+constexpr fw::DialogTemplate kAbout{IDD_ABOUTBOX,    "关于 Trelmo", 235, 55,          "宋体", 9,
+                                    fw::kSystemMenu, kControls,     {},  &loadPicture};
 
 } // namespace
 

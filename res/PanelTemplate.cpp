@@ -2,6 +2,7 @@
 // 9-point font); controls stand in tab order, area by area. Frames hold their controls as
 // siblings.
 #include "res/AlarmControls.h"
+#include "res/Pictures.h"
 #include "res/Templates.h"
 #include "res/resource.h"
 
@@ -260,7 +261,8 @@ constexpr fw::DialogTemplate kPanel{IDD_TRELMO_DIALOG,
                                     9,
                                     fw::kSystemMenu | fw::kMinimizeBox | fw::kMaximizeBox,
                                     kControls,
-                                    kComboItems};
+                                    kComboItems,
+                                    &loadPicture};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "fleet/view/FleetModel.h"
 
-#include "fw/widgets/Icon.h"
+#include "res/Pictures.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -64,9 +64,9 @@ QString readingText(double value)
 const QIcon& lampIcon(int id)
 {
     // Loaded on first use, once a GUI application exists.
-    static const QIcon red = fw::loadIcon(IDI_RED).icon;
-    static const QIcon grey = fw::loadIcon(IDI_GRAY).icon;
-    static const QIcon green = fw::loadIcon(IDI_GREEN).icon;
+    static const QIcon red = res::loadPicture(IDI_RED).icon;
+    static const QIcon grey = res::loadPicture(IDI_GRAY).icon;
+    static const QIcon green = res::loadPicture(IDI_GREEN).icon;
     return id == IDI_RED ? red : id == IDI_GREEN ? green : grey;
 }
 

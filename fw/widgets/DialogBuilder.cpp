@@ -104,7 +104,8 @@ void Dialog::buildControls()
         if (row.kind == ControlKind::GroupBox)
             frames.append(widget);
         if (row.kind == ControlKind::Icon && row.icon != 0)
-            setWidgetIcon(widget, loadIcon(row.icon));
+            setWidgetIcon(widget,
+                          m_template.loadPicture ? m_template.loadPicture(row.icon) : loadIcon(row.icon));
         // A disabled label draws its picture greyed and is announced as unavailable: a lamp
         // (an icon static) takes no input, so it stays enabled and shows its picture as it is.
         if ((row.flags & kDisabled) && row.kind != ControlKind::Icon)

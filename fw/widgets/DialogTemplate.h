@@ -7,6 +7,8 @@
 
 namespace fw {
 
+struct Icon; // fw/widgets/Icon.h
+
 enum class ControlKind
 {
     PushButton,
@@ -65,6 +67,8 @@ struct DialogTemplate
     unsigned style;
     std::span<const ControlTemplate> controls;
     std::span<const ComboItems> comboItems = {};
+    // Where the pictures of icon rows come from; loadIcon (picture files) when none is given.
+    Icon (*loadPicture)(int id) = nullptr;
 };
 
 } // namespace fw

@@ -10,7 +10,7 @@
 #include "support/MqttParts.h"
 #include "support/WaitFor.h"
 
-#include "fleet/view/LampColour.h"
+#include "support/LampColour.h"
 #include "fleet/view/WindowPixels.h"
 
 #include <QJsonDocument>

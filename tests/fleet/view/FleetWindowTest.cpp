@@ -8,7 +8,7 @@
 #include "support/WaitFor.h"
 #include "trend/TrendWindow.h"
 
-#include "fleet/view/LampColour.h"
+#include "support/LampColour.h"
 #include "fleet/view/StatusMessages.h"
 #include "fleet/view/WindowPixels.h"
 #include "support/MqttParts.h"

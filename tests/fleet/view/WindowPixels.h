@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fleet/view/FleetWindow.h"
-#include "fleet/view/LampColour.h"
+#include "support/LampColour.h"
 
 #include <QTableView>
 
