@@ -3,9 +3,13 @@
 #include "app/PanelPublishing.h"
 #include "config/RememberedChoices.h"
 #include "fw/core/TerminationSignals.h"
+#include "fw/widgets/AfterFirstPaint.h"
 #include "panel/CTrelmoDlg.h"
+#include "res/Pictures.h"
+#include "res/resource.h"
 #include "trend/ServiceRecord.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace app {
@@ -16,6 +20,11 @@ bool CTrelmoApp::InitInstance()
 {
     {
         panel::CTrelmoDlg dlg;
+        // Every window's icon, once the panel has shown itself (reading the picture's file
+        // would delay it), or half a second after start for a panel started minimised.
+        fw::afterFirstPaint(
+            &dlg, [] { QApplication::setWindowIcon(res::loadPicture(IDR_MAINFRAME).icon); },
+            std::chrono::milliseconds(500));
         trend::ServiceRecord record(&dlg, dlg.messageBoxes());
         // Publishing sees every hand-out on its way to the service record.
         PanelPublishing publishing(

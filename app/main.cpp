@@ -5,9 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/FontWarmUp.h"
 #include "config/RememberedChoices.h"
-#include "res/Pictures.h"
 #include "res/Version.h"
-#include "res/resource.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -91,7 +89,6 @@ int main(int argc, char** argv)
     qInstallMessageHandler(qtsHandler);
     fonts.finish(); // before the first caption is measured
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trelmo.Trelmo"));
-    QApplication::setWindowIcon(res::loadPicture(IDR_MAINFRAME).icon);
     app::theApp.m_strRecordPath = start.recordPath;
     app::theApp.m_bShowTrend = start.trend;
     app::theApp.m_bShowFleet = start.fleet;

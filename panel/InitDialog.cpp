@@ -1,6 +1,7 @@
 // Start-up of the panel window: title, system-menu item, icons, edit limits, and the offline
 // look (everything that needs a connection disabled).
 #include "config/RememberedChoices.h"
+#include "fw/widgets/AfterFirstPaint.h"
 #include "panel/CTrelmoDlg.h"
 #include "panel/SetterTable.h"
 #include "protocol/Catalogue.h"
@@ -40,6 +41,9 @@ int settingLimit(const protocol::CodeRow& row)
     return static_cast<int>(width);
 }
 
+// A window that does not paint (started minimised) gets its icons all the same.
+constexpr std::chrono::milliseconds kIconsAtTheLatest{500};
+
 } // namespace
 
 bool CTrelmoDlg::OnInitDialog()
@@ -62,8 +66,10 @@ bool CTrelmoDlg::OnInitDialog()
     }
     SetUpHelpKey();
 
-    // 3. Window icons, large and small.
-    setWindowIcons(m_hIcon);
+    // 3. Window icons, large and small: once the window has shown itself, so that drawing them
+    // (reading the picture's file) does not delay it.
+    fw::afterFirstPaint(
+        this, [this] { setWindowIcons(m_hIcon); }, kIconsAtTheLatest);
 
     // 4. COM1 (or the remembered port); the selector also lists the machine's serial ports and
     // takes a typed device.

@@ -5,6 +5,7 @@
 // is on the screen.
 #include "config/RememberedChoices.h"
 #include "config/Settings.h"
+#include "fw/widgets/AfterFirstPaint.h"
 #include "panel/CTrelmoDlg.h"
 #include "serial/OpenFailure.h"
 #include "serial/PortNames.h"
@@ -16,7 +17,6 @@
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -80,33 +80,6 @@ private:
     std::function<QString()> m_mark;
 };
 
-// Runs `task` once, from the event loop, after the window first painted itself: by then the
-// window is on the screen and the task delays nothing the operator waits for.
-class AfterFirstPaint final : public QObject
-{
-public:
-    AfterFirstPaint(QWidget* window, std::function<void()> task) : QObject(window), m_task(std::move(task))
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                m_task();
-                deleteLater();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_task;
-};
-
 std::vector<MachinePort> systemPorts()
 {
     std::vector<MachinePort> found;
@@ -161,7 +134,7 @@ void CTrelmoDlg::SetUpPortSelector()
     new DropDownWatcher(combo, [this] { RefreshPortList(); });
     RefreshPortList(false);
     SelectStartPort(*combo);
-    new AfterFirstPaint(this, [this, combo, startText = combo->currentText()] {
+    fw::afterFirstPaint(this, [this, combo, startText = combo->currentText()] {
         RefreshPortList();
         // A remembered device that was shown as typed text becomes its list entry, unless the
         // operator has chosen meanwhile.

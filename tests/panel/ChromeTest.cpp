@@ -291,9 +291,9 @@ TEST(PanelClose, ARequestToCloseAnswersTheOpenBoxFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 5000));
 }
 
-TEST_F(PanelFixture, WindowShowsTheApplicationIcon)
+TEST_F(PanelFixture, WindowShowsTheApplicationIconOnceItHasPainted)
 {
-    EXPECT_FALSE(dlg->windowIcon().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->windowIcon().isNull(); }, 5000));
     EXPECT_EQ(dlg->OnQueryDragIcon().id, IDR_MAINFRAME);
 }
 
