@@ -10,8 +10,8 @@
 #include "support/MqttParts.h"
 #include "support/WaitFor.h"
 
-#include "support/LampColour.h"
 #include "fleet/view/WindowPixels.h"
+#include "support/LampColour.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

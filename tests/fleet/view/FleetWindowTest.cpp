@@ -8,9 +8,9 @@
 #include "support/WaitFor.h"
 #include "trend/TrendWindow.h"
 
-#include "support/LampColour.h"
 #include "fleet/view/StatusMessages.h"
 #include "fleet/view/WindowPixels.h"
+#include "support/LampColour.h"
 #include "support/MqttParts.h"
 #include "support/MqttPublisher.h"
 
