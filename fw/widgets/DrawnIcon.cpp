@@ -17,8 +17,8 @@ namespace fw {
 
 namespace {
 
-// Draws the picture into a box of its own units (`units` wide and high), placed in the target
-// rectangle as a scalable picture is: as large as fits, centred.
+// Draws the picture in its own units: a box `units` wide and high, which the engine places in the
+// rectangle asked for as a scalable picture is placed, as large as fits and centred.
 using Draw = std::function<void(QPainter& painter)>;
 
 class DrawnIconEngine final : public QIconEngine

@@ -27,6 +27,8 @@ struct CaptionLook
     unsigned colour;
 };
 
+// `id` names the picture: the drawn sizes are kept (Qt's pixmap cache) under it, so one id is
+// one picture.
 [[nodiscard]] Icon lampIcon(int id, const LampLook& look);
 [[nodiscard]] Icon captionIcon(int id, const CaptionLook& look);
 
