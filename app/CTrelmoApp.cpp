@@ -24,7 +24,7 @@ bool CTrelmoApp::InitInstance()
         // would delay it), or half a second after start for a panel started minimised.
         fw::afterFirstPaint(
             &dlg, [] { QApplication::setWindowIcon(res::loadPicture(IDR_MAINFRAME).icon); },
-            std::chrono::milliseconds(500));
+            fw::kLookAtTheLatest);
         trend::ServiceRecord record(&dlg, dlg.messageBoxes());
         // Publishing sees every hand-out on its way to the service record.
         PanelPublishing publishing(

@@ -41,9 +41,6 @@ int settingLimit(const protocol::CodeRow& row)
     return static_cast<int>(width);
 }
 
-// A window that does not paint (started minimised) gets its icons all the same.
-constexpr std::chrono::milliseconds kIconsAtTheLatest{500};
-
 } // namespace
 
 bool CTrelmoDlg::OnInitDialog()
@@ -69,7 +66,7 @@ bool CTrelmoDlg::OnInitDialog()
     // 3. Window icons, large and small: once the window has shown itself, so that drawing them
     // (reading the picture's file) does not delay it.
     fw::afterFirstPaint(
-        this, [this] { setWindowIcons(m_hIcon); }, kIconsAtTheLatest);
+        this, [this] { setWindowIcons(m_hIcon); }, fw::kLookAtTheLatest);
 
     // 4. COM1 (or the remembered port); the selector also lists the machine's serial ports and
     // takes a typed device.

@@ -45,8 +45,7 @@ std::string lastError()
 }
 #endif
 
-} // namespace
-
+// The file loaded: the name the system's library of the version built against goes by.
 const char* mosquittoLibraryFile()
 {
 #ifdef _WIN32
@@ -56,6 +55,8 @@ const char* mosquittoLibraryFile()
     return "libmosquitto.so.1";
 #endif
 }
+
+} // namespace
 
 std::optional<MosquittoLibrary> loadMosquittoLibrary(const char* file, std::string& error)
 {

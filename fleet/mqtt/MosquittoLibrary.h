@@ -43,9 +43,6 @@ struct MosquittoLibrary
 #undef TRELMO_MOSQUITTO_POINTER
 };
 
-// The file loaded: the name the system's library of the version built against goes by.
-[[nodiscard]] const char* mosquittoLibraryFile();
-
 // The library, loaded and initialised on the first call (from any thread) and kept for the life
 // of the process; nullptr when it cannot be loaded, and `error` (when given) then says why.
 [[nodiscard]] const MosquittoLibrary* mosquittoLibrary(std::string* error = nullptr);

@@ -17,4 +17,7 @@ namespace fw {
 void afterFirstPaint(QWidget* window, std::function<void()> task,
                      std::optional<std::chrono::milliseconds> latest = std::nullopt);
 
+// The deadline for what a window's look needs even when it never paints (its icons).
+inline constexpr std::chrono::milliseconds kLookAtTheLatest{500};
+
 } // namespace fw

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 

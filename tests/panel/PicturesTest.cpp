@@ -102,9 +102,7 @@ TEST(DrawnPictures, LanguageMarksAreCentredGreenWords)
         ASSERT_FALSE(ink.isEmpty()) << id;
         EXPECT_GT(ink.width(), ink.height()) << id;
         EXPECT_LE(std::abs(ink.left() - (image.width() - 1 - ink.right())), 3) << "centred: " << id;
-        const QColor middle = image.pixelColor(ink.center());
-        EXPECT_TRUE(testing_support::lampIn(image, ink) == Lamp::Green)
-            << id << " " << middle.name().toStdString();
+        EXPECT_EQ(testing_support::lampIn(image, ink), Lamp::Green) << id;
     }
 }
 

@@ -2,9 +2,9 @@
 // lamp's rectangle is read, through a table of states of one connected panel. The pictures
 // must show as they are (green, grey or red), whatever the lamp's place in the enable groups.
 #include "LinkFixture.h"
+#include "support/LampColour.h"
 
 #include <QAccessible>
-#include <QColor>
 #include <QImage>
 #include <QPixmap>
 
@@ -13,47 +13,7 @@
 
 namespace {
 
-enum class Seen
-{
-    Grey,
-    Green,
-    Red,
-};
-
-const char* nameOf(Seen seen)
-{
-    switch (seen) {
-    case Seen::Green:
-        return "green";
-    case Seen::Red:
-        return "red";
-    case Seen::Grey:
-        break;
-    }
-    return "grey";
-}
-
-// The colour a lamp shows in the drawn window: grey unless a good part of its rectangle is
-// strongly coloured, then green or red by the hue of those pixels.
-Seen colourInside(const QImage& window, const QRect& rect)
-{
-    int coloured = 0;
-    int greenish = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QColor pixel = window.pixelColor(x, y).toHsv();
-            if (pixel.hsvSaturation() < 100 || pixel.value() < 60)
-                continue;
-            ++coloured;
-            if (pixel.hsvHue() >= 80 && pixel.hsvHue() <= 160)
-                ++greenish;
-        }
-    }
-    const int area = rect.width() * rect.height();
-    if (coloured * 10 < area) // less than a tenth of the rectangle is coloured
-        return Seen::Grey;
-    return greenish * 2 > coloured ? Seen::Green : Seen::Red;
-}
+using testing_support::Lamp;
 
 constexpr int kDb25[] = {IDC_DB25_D7, IDC_DB25_D6, IDC_DB25_D5, IDC_DB25_D4,
                          IDC_DB25_D3, IDC_DB25_D2, IDC_DB25_D1, IDC_DB25_D0};
@@ -61,23 +21,23 @@ constexpr int kAlarms[] = {IDC_ALARM_LAMP_0, IDC_ALARM_LAMP_1, IDC_ALARM_LAMP_2,
                            IDC_ALARM_LAMP_3, IDC_ALARM_LAMP_4, IDC_ALARM_LAMP_5};
 
 // Pins D7 to D0 lit as the characters of `bits` say.
-std::map<int, Seen> db25(const char* bits)
+std::map<int, Lamp> db25(const char* bits)
 {
-    std::map<int, Seen> lamps;
+    std::map<int, Lamp> lamps;
     for (int k = 0; k < 8; ++k)
-        lamps[kDb25[k]] = bits[k] == '1' ? Seen::Green : Seen::Grey;
+        lamps[kDb25[k]] = bits[k] == '1' ? Lamp::Green : Lamp::Grey;
     return lamps;
 }
 
-std::map<int, Seen> alarms(const char* flags)
+std::map<int, Lamp> alarms(const char* flags)
 {
-    std::map<int, Seen> lamps;
+    std::map<int, Lamp> lamps;
     for (int i = 0; i < 6; ++i)
-        lamps[kAlarms[i]] = flags[i] == '1' ? Seen::Red : Seen::Grey;
+        lamps[kAlarms[i]] = flags[i] == '1' ? Lamp::Red : Lamp::Grey;
     return lamps;
 }
 
-std::map<int, Seen> merged(std::map<int, Seen> a, const std::map<int, Seen>& b)
+std::map<int, Lamp> merged(std::map<int, Lamp> a, const std::map<int, Lamp>& b)
 {
     a.insert(b.begin(), b.end());
     return a;
@@ -90,7 +50,7 @@ public:
     void tickPoll() { clock.advance(*period(protocol::TIMER_POLL)); }
     void switchEmission() { dlg->OnLaserSwitch(); }
 
-    void expectLamps(const std::map<int, Seen>& expected)
+    void expectLamps(const std::map<int, Lamp>& expected)
     {
         const QImage window = dlg->grab().toImage();
         const qreal scale = window.devicePixelRatio();
@@ -100,7 +60,9 @@ public:
             const QRect geometry = lamp->geometry();
             const QRect rect(QPoint(int(geometry.left() * scale), int(geometry.top() * scale)),
                              QSize(int(geometry.width() * scale), int(geometry.height() * scale)));
-            EXPECT_EQ(nameOf(colourInside(window, rect)), std::string(nameOf(seen))) << "lamp " << id;
+            EXPECT_EQ(testing_support::lampName(testing_support::lampIn(window, rect)),
+                      std::string(testing_support::lampName(seen)))
+                << "lamp " << id;
             // Announced as it is shown: a lamp is never "unavailable".
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(lamp);
             ASSERT_NE(accessible, nullptr);
@@ -113,45 +75,45 @@ struct LampState
 {
     const char* name;
     std::function<void(LampPixels&)> step;
-    std::map<int, Seen> expected; // lamps not named keep what the previous row expected
+    std::map<int, Lamp> expected; // lamps not named keep what the previous row expected
 };
 
 TEST_F(LampPixels, EveryLampShowsItsPictureInEveryState)
 {
     // Offline, every lamp grey: the start look, with every control that needs a link disabled.
-    std::map<int, Seen> expected =
-        merged(merged(db25("00000000"), alarms("000000")), {{IDC_LINK_LAMP, Seen::Grey},
-                                                            {IDC_LASER_ON_LAMP, Seen::Grey},
-                                                            {IDC_LASER_OFF_LAMP, Seen::Grey},
-                                                            {IDC_DB25_MO, Seen::Grey},
-                                                            {IDC_DB25_PA, Seen::Grey}});
+    std::map<int, Lamp> expected =
+        merged(merged(db25("00000000"), alarms("000000")), {{IDC_LINK_LAMP, Lamp::Grey},
+                                                            {IDC_LASER_ON_LAMP, Lamp::Grey},
+                                                            {IDC_LASER_OFF_LAMP, Lamp::Grey},
+                                                            {IDC_DB25_MO, Lamp::Grey},
+                                                            {IDC_DB25_PA, Lamp::Grey}});
     expectLamps(expected);
 
     connectAndPoll();
     const LampState states[] = {
         {"connected",
          [](LampPixels&) {},
-         {{IDC_LASER_OFF_LAMP, Seen::Green}, {IDC_LASER_ON_LAMP, Seen::Grey}}},
+         {{IDC_LASER_OFF_LAMP, Lamp::Green}, {IDC_LASER_ON_LAMP, Lamp::Grey}}},
         {"DB25 255, link at a reply", [](LampPixels& f) { f.replyWith("12;255"); },
-         merged(db25("11111111"), {{IDC_LINK_LAMP, Seen::Green}})},
+         merged(db25("11111111"), {{IDC_LINK_LAMP, Lamp::Green}})},
         {"DB25 128", [](LampPixels& f) { f.replyWith("12;128"); }, db25("10000000")},
         {"DB25 0", [](LampPixels& f) { f.replyWith("12;0"); }, db25("00000000")},
-        {"MO on", [](LampPixels& f) { f.replyWith("14;1"); }, {{IDC_DB25_MO, Seen::Green}}},
-        {"MO off", [](LampPixels& f) { f.replyWith("14;0"); }, {{IDC_DB25_MO, Seen::Grey}}},
-        {"PA on", [](LampPixels& f) { f.replyWith("15;1"); }, {{IDC_DB25_PA, Seen::Green}}},
-        {"PA off", [](LampPixels& f) { f.replyWith("15;0"); }, {{IDC_DB25_PA, Seen::Grey}}},
+        {"MO on", [](LampPixels& f) { f.replyWith("14;1"); }, {{IDC_DB25_MO, Lamp::Green}}},
+        {"MO off", [](LampPixels& f) { f.replyWith("14;0"); }, {{IDC_DB25_MO, Lamp::Grey}}},
+        {"PA on", [](LampPixels& f) { f.replyWith("15;1"); }, {{IDC_DB25_PA, Lamp::Green}}},
+        {"PA off", [](LampPixels& f) { f.replyWith("15;0"); }, {{IDC_DB25_PA, Lamp::Grey}}},
         {"alarms raised", [](LampPixels& f) { f.replyWith("18;100001"); }, alarms("100001")},
         {"alarms cleared", [](LampPixels& f) { f.replyWith("18;000000"); }, alarms("000000")},
-        {"link at a poll", [](LampPixels& f) { f.tickPoll(); }, {{IDC_LINK_LAMP, Seen::Grey}}},
+        {"link at a poll", [](LampPixels& f) { f.tickPoll(); }, {{IDC_LINK_LAMP, Lamp::Grey}}},
         {"link at the next reply",
          [](LampPixels& f) { f.replyWith("13;37"); },
-         {{IDC_LINK_LAMP, Seen::Green}}},
+         {{IDC_LINK_LAMP, Lamp::Green}}},
         {"emission on",
          [](LampPixels& f) { f.switchEmission(); },
-         {{IDC_LASER_ON_LAMP, Seen::Green}, {IDC_LASER_OFF_LAMP, Seen::Grey}}},
+         {{IDC_LASER_ON_LAMP, Lamp::Green}, {IDC_LASER_OFF_LAMP, Lamp::Grey}}},
         {"emission off",
          [](LampPixels& f) { f.switchEmission(); },
-         {{IDC_LASER_ON_LAMP, Seen::Grey}, {IDC_LASER_OFF_LAMP, Seen::Green}}},
+         {{IDC_LASER_ON_LAMP, Lamp::Grey}, {IDC_LASER_OFF_LAMP, Lamp::Green}}},
     };
     for (const LampState& state : states) {
         SCOPED_TRACE(state.name);
