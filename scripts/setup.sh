@@ -26,7 +26,7 @@ testing=(
   clang-14 libclang-rt-14-dev
   libxcb1-dev
   qt6-base-private-dev
-  mosquitto mosquitto-clients openssl
+  mosquitto mosquitto-clients openssl jq
   man-db groff-base
   clang-format clang-tidy
 )

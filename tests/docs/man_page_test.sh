@@ -30,8 +30,8 @@ entries=$( {
 [[ -n "$entries" ]] || { echo "$page has no entries" >&2; exit 1; }
 
 help=$("$program" --help)
-options=$(grep -oE -- '(^|[][ ,(|])--?[a-z][a-z0-9-]*' <<<"$help" | sed 's/^[^-]*//' | sort -u)
-commands=$(grep -oE '^  [a-z][a-z0-9-]*( |$)' <<<"$help" | tr -d ' ' | sort -u)
+options=$( (grep -oE -- '(^|[][ ,(|])--?[a-z][a-z0-9-]*' <<<"$help" || true) | sed 's/^[^-]*//' | sort -u)
+commands=$( (grep -oE '^  [a-z][a-z0-9-]*( |$)' <<<"$help" || true) | tr -d ' ' | sort -u)
 [[ -n "$options" ]] || { echo "$program --help names no option" >&2; exit 1; }
 
 missing=()
@@ -43,8 +43,9 @@ for command in $commands; do
   grep -qE -- "^${command}( |\$)" <<<"$entries" || missing+=("command $command")
 done
 if ((${#missing[@]})); then
-  printf '%s: %s --help names %s, which is no entry of the page\n' "$page" "$(basename "$program")" \
-    "${missing[@]}" >&2
+  for name in "${missing[@]}"; do
+    echo "$page: $(basename "$program") --help names $name, which is no entry of the page" >&2
+  done
   exit 1
 fi
 echo "$page: every option and command of $(basename "$program") --help is an entry ($(wc -w <<<"$options $commands") in all)"
