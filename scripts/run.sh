@@ -44,7 +44,11 @@ for _ in $(seq 100); do
   [[ -n "$window" ]] && break
   sleep 0.1
 done
-[[ -n "$window" ]] || echo "run: the panel's window did not appear" >&2
+if [[ -n "$window" ]]; then
+  echo "run: the panel's window is up, ${SECONDS} s after this script started"
+else
+  echo "run: the panel's window did not appear" >&2
+fi
 # The read-out (about 1.2 s) and a few polls (twice a second).
 sleep 5
 
