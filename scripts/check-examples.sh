@@ -35,6 +35,8 @@ for file in "${files[@]}"; do
   ' "$file"
 done
 
+unshare --map-root-user --mount --net --pid --fork --mount-proc true ||
+  fail "the examples run in namespaces of their own, and unshare cannot make them here"
 blocks=("$work"/blocks/*.sh)
 [[ -e "${blocks[0]}" ]] || fail "no runnable example found in ${files[*]}"
 export PATH="$work/bin:$PATH"
