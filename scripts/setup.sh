@@ -27,7 +27,7 @@ testing=(
   libxcb1-dev
   qt6-base-private-dev
   mosquitto mosquitto-clients openssl jq
-  man-db groff-base
+  man-db groff-base python3
   clang-format clang-tidy
 )
 packaging=(dpkg-dev devscripts file lintian desktop-file-utils appstream man-db)
