@@ -31,7 +31,8 @@ const std::vector<OptionRow>& optionRows()
          "Show the program's version and exit.",
          &StartOptions::version},
         {{QStringLiteral("reset-settings")},
-         "Forget the remembered port and language, so that the next start is a first start, and exit.",
+         "Forget the remembered port, language and broker, so that the next start is a first start, and "
+         "exit.",
          &StartOptions::resetSettings},
         {{QStringLiteral("record")},
          "Record the laser's status to FILE (CSV, one row per status poll), appending to an earlier "

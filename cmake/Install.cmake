@@ -1,6 +1,7 @@
 # What `cmake --install` puts in place: the programs; on Linux and the other freedesktop systems
 # also the desktop entry, the AppStream metainfo, the icon (SVG and PNGs at the icon theme's
-# sizes) and a manual page for each program; the licence and the README as documentation.
+# sizes), a manual page for each program and the pages of the MQTT topics and of the publishing
+# unit; the licence, the README and the pages under docs/ as documentation.
 include(GNUInstallDirs)
 # Debian wants the documentation under the package's name (trelmo), not the project's (Trelmo),
 # unless the builder chose a folder.
@@ -99,6 +100,18 @@ if(UNIX AND NOT APPLE)
     list(APPEND compressed ${gz})
     install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
+  # The pages that belong to no program: the MQTT topics and payloads (section 7) and the unit that
+  # publishes a laser (section 8).
+  foreach(page IN ITEMS trelmo-mqtt.7 trelmo-publish@.service.8)
+    string(REGEX MATCH "[0-9]$" section ${page})
+    set(gz ${generated}/man/${page}.gz)
+    add_custom_command(OUTPUT ${gz}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/man
+      COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/docs/man/${page} > ${gz}
+      DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page} VERBATIM)
+    list(APPEND compressed ${gz})
+    install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endforeach()
   set(changelog ${generated}/changelog.gz)
   add_custom_command(OUTPUT ${changelog}
     COMMAND ${GZIP} -9nc ${dist}/changelog > ${changelog}
@@ -108,11 +121,25 @@ if(UNIX AND NOT APPLE)
     COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/README.md > ${readme}
     DEPENDS ${PROJECT_SOURCE_DIR}/README.md VERBATIM)
   list(APPEND compressed ${changelog} ${readme})
+  # The README's pages, in a docs/ folder beside it as in the sources, so that its links keep
+  # their folder.
+  set(doc_pages "")
+  foreach(page IN ITEMS user-guide fleet simulator performance design-notes)
+    set(gz ${generated}/docs/${page}.md.gz)
+    add_custom_command(OUTPUT ${gz}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/docs
+      COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/docs/${page}.md > ${gz}
+      DEPENDS ${PROJECT_SOURCE_DIR}/docs/${page}.md VERBATIM)
+    list(APPEND compressed ${gz})
+    list(APPEND doc_pages ${gz})
+  endforeach()
   add_custom_target(trelmo_install_files ALL DEPENDS ${icon_pngs} ${compressed})
 
   # Debian's place for the licence is the package's copyright file, in the machine-readable form.
   install(FILES ${dist}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${changelog} ${readme} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${doc_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")
 endif()

@@ -14,9 +14,15 @@ width, repetition rate, temperatures) and sends every change at once,
 confirmed by the laser's echo. A service area, opened by an access code,
 writes the laser's system parameters. Chinese and English captions.
 
+It records the status to a CSV file, shows the last hour in a trend
+window (power, pulse width, repetition rate, temperatures, alarm changes),
+and, opt-in and read-only, publishes it to an MQTT broker, where its fleet
+window shows every laser of a plant on one screen.
+
 The package also holds trelmo-laser-sim, a laser simulator on a
-pseudo-terminal for training and tests without a laser, and trelmo-cli,
-the laser from a script.")
+pseudo-terminal for training and tests without a laser, trelmo-cli, the
+laser from a script, and the systemd unit trelmo-publish@.service, which
+publishes a laser from a PC without a display.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_STRIP_FILES ON)

@@ -3,8 +3,8 @@
 # checks what a user gets:
 #   1. `cmake --install` into a DESTDIR: every program answers --version and has a manual page,
 #      the desktop entry and the AppStream metainfo validate (every program provided, the window
-#      class named), the icons and docs are in place (README and changelog compressed, copyright
-#      machine-readable);
+#      class named), the icons, the MQTT and unit manual pages and docs are in place (README, its
+#      pages and changelog compressed, copyright machine-readable);
 #   2. every installed binary: hardened (hardening-check finds no "no"), no run path, no .comment;
 #   3. `cpack -G DEB`: the package's fields, its dependencies worked out from the binaries,
 #      lintian --pedantic without errors or warnings;
@@ -61,7 +61,12 @@ expected=(
   "usr/share/doc/trelmo/copyright"
   "usr/share/doc/trelmo/README.md.gz"
   "usr/share/doc/trelmo/changelog.gz"
+  "usr/share/man/man7/trelmo-mqtt.7.gz"
+  "usr/share/man/man8/trelmo-publish@.service.8.gz"
 )
+for page in user-guide fleet simulator performance design-notes; do
+  expected+=("usr/share/doc/trelmo/docs/$page.md.gz")
+done
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
@@ -79,7 +84,7 @@ head -n 1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packag
   fail "the copyright file is not in the machine-readable format"
 # The changelog names what each version added; the package's version is its newest entry.
 changes=$(zcat "$doc/changelog.gz")
-for added in trelmo-cli --record --trend; do
+for added in trelmo-cli --record --trend --fleet --publish trelmo-publish@.service; do
   grep -qe "$added" <<<"$changes" || fail "the changelog does not mention $added"
 done
 # dpkg-parsechangelog opens its file more than once: a pipe would be empty the second time.
@@ -91,6 +96,9 @@ man_page() { MANWIDTH=200 man -l "$dest/usr/share/man/man1/$1.1.gz" 2>/dev/null;
 man_page trelmo | sed -n '/^SEE ALSO/,$p' | grep -q 'trelmo-cli(1)' || fail "man trelmo: SEE ALSO lacks trelmo-cli(1)"
 for program in "${programs[@]}"; do
   man_page "$program" | grep -q '^EXIT STATUS' || fail "man $program has no EXIT STATUS"
+done
+for page in man7/trelmo-mqtt.7.gz man8/trelmo-publish@.service.8.gz; do
+  man -l "$dest/usr/share/man/$page" >/dev/null 2>&1 || fail "the manual page $page does not format"
 done
 step "install tree: ${programs[*]} answer --version; desktop entry, metainfo, icons, manual pages, docs in place"
 

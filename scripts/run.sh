@@ -2,15 +2,20 @@
 # Installs what is missing, builds, starts the laser simulator and the panel connected to it
 # through TRELMO_COM1; the panel presses Connect by itself (TRELMO_CONNECT_AT_START). Without a
 # display it runs on Xvfb, polls for a few seconds, and a screenshot is written and its path printed.
+# It installs and builds only what it runs: the panel (with its trend window's module) and the
+# simulator, in build/run (the `run` preset: optimised, no tests, no benchmarks); the tests are
+# scripts/test.sh's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
-cmake --preset default
-cmake --build --preset default
+scripts/setup.sh --run
+# A compiler cache makes a rebuild after a small change take seconds; the build does not need it.
+if command -v ccache >/dev/null; then export CMAKE_CXX_COMPILER_LAUNCHER=ccache; fi
+cmake --preset run
+cmake --build --preset run
 
-build=build/default
-out=build/run
+build=build/run
+out=build/run/session
 mkdir -p "$out"
 source scripts/lib/sim-and-display.sh
 trap stop_started EXIT
@@ -39,7 +44,11 @@ for _ in $(seq 100); do
   [[ -n "$window" ]] && break
   sleep 0.1
 done
-[[ -n "$window" ]] || echo "run: the panel's window did not appear" >&2
+if [[ -n "$window" ]]; then
+  echo "run: the panel's window is up, ${SECONDS} s after this script started"
+else
+  echo "run: the panel's window did not appear" >&2
+fi
 # The read-out (about 1.2 s) and a few polls (twice a second).
 sleep 5
 

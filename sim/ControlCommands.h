@@ -20,7 +20,7 @@ struct ControlCommandHelp
     bool needsArgument; // as an option: --name takes the next argument when it has no "="
 };
 
-// Every control command, in the order --help and the README list them.
+// Every control command, in the order --help, docs/simulator.md and the manual page list them.
 std::span<const ControlCommandHelp> controlCommands();
 
 // Carries out one command line; returns an error text, or an empty string when it was done.

@@ -227,6 +227,24 @@ TEST(CommandLine, ProgramAnswersWithoutADisplay)
     EXPECT_TRUE(wrong.err.contains(QLatin1String("--help"))) << wrong.err.toStdString();
 }
 
+// The help promises what --reset-settings forgets in the words the option itself answers with, so
+// that a setting the panel learns to remember is not left out of one of them.
+TEST(CommandLine, ResetSettingsHelpNamesWhatTheOptionForgets)
+{
+    const ProgramRun reset = runTrelmo({QStringLiteral("--reset-settings")});
+    ASSERT_EQ(reset.exitCode, 0) << reset.err.toStdString();
+    const QString answer = reset.out.simplified();
+    const QLatin1String lead("Forgot the remembered ");
+    ASSERT_TRUE(answer.startsWith(lead)) << answer.toStdString();
+    const QString forgotten = answer.mid(lead.size()).section(QStringLiteral(" ("), 0, 0);
+    EXPECT_EQ(forgotten, QStringLiteral("port, language and broker"));
+
+    const ProgramRun help = runTrelmo({QStringLiteral("--help")});
+    ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
+    EXPECT_TRUE(help.out.simplified().contains(QStringLiteral("Forget the remembered %1,").arg(forgotten)))
+        << help.out.toStdString();
+}
+
 // Qt would abort: the panel says why and ends with 1.
 TEST(CommandLine, AWindowSystemThatCannotStartEndsWithItsReasonNotACrash)
 {
