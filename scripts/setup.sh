@@ -16,6 +16,7 @@ packages=(
   qt6-base-private-dev
   libmosquitto-dev mosquitto mosquitto-clients openssl
   libfontconfig-dev
+  locales
   qt6-translations-l10n
   ccache clang-format clang-tidy
 )
