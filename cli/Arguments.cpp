@@ -3,10 +3,10 @@
 #include "cli/MessageText.h"
 #include "fleet/mqtt/BrokerSettings.h"
 #include "fleet/mqtt/Topics.h"
+#include "protocol/Conversions.h"
 #include "protocol/Setters.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace cli {
 namespace {
@@ -45,14 +45,10 @@ template <typename Number> bool parseNumber(std::string_view text, Number& value
 
 bool parseSeconds(std::string_view text, double& seconds)
 {
-    // from_chars for double is not in every standard library this builds with.
-    try {
-        std::size_t used = 0;
-        seconds = std::stod(std::string(text), &used);
-        return used == text.size() && std::isfinite(seconds);
-    } catch (const std::exception&) {
-        return false;
-    }
+    const std::optional<double> parsed = protocol::parseDecimal(text);
+    if (parsed)
+        seconds = *parsed;
+    return parsed.has_value();
 }
 
 // The option's value: "--name=value" or the next argument.

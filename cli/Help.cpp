@@ -70,7 +70,8 @@ std::string helpText()
            "  --json           JSON output\n"
            "  --csv            CSV output (status and watch)\n"
            "  --timeout MS     how long to wait for each reply, 1 to 60000 (default 1000)\n"
-           "  --interval S     watch: seconds between chains, 0 to 86400 (default 0.5)\n"
+           "  --interval S     watch: seconds between chains, 0 to 86400 (default 0.5; a point\n"
+           "                   as the decimal mark, whatever the locale)\n"
            "  --count N        watch: stop after N chains\n"
            "  --help           this text\n"
            "  --version        the program's version\n"
@@ -96,8 +97,10 @@ std::string helpText()
            "  3  no reply in time\n"
            "  4  refused by the laser (\"E\": no changes while it emits)\n"
            "  5  not confirmed: the laser's echo still differed after the resends\n"
-           "  6  standard output could not be written (a full disk, a closed pipe)\n"
-           "  130  stopped by Ctrl+C, SIGTERM or SIGHUP before it was done (watch ends with 0)\n";
+           "  6  standard output could not be written (a full disk, a file-size limit)\n"
+           "  130  stopped by Ctrl+C, SIGTERM or SIGHUP before it was done (watch ends with 0)\n"
+           "  141  standard output is a pipe nobody reads any more (watch | head -n 3): the run\n"
+           "       ends without a message, killed by SIGPIPE like the pipeline's other programs\n";
 }
 
 } // namespace cli

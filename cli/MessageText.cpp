@@ -1,36 +1,20 @@
 #include "cli/MessageText.h"
 
+#include "protocol/AnswerText.h"
 #include "protocol/Frames.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace cli {
 
 std::string escapeControls(std::string_view text)
 {
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            shown += "\\\\";
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            shown += c;
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            shown += escape;
-        }
-    }
-    return shown;
+    return protocol::escapeControls(text);
 }
 
 std::string quoted(std::string_view text)
 {
-    std::string shown = "\""; // appended: GCC 12 at -O3 reports a false -Wrestrict in `"x" + string`
-    shown += escapeControls(text);
-    return shown + '"';
+    return protocol::quotedAnswer(text);
 }
 
 std::string shownFrame(std::string_view frame)

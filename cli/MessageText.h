@@ -12,7 +12,8 @@ namespace cli {
 // bytes above 127) as \xHH.
 [[nodiscard]] std::string escapeControls(std::string_view text);
 
-// The text escaped and in double quotes: "E01", "\x1b[2J".
+// What the laser answered, escaped and in double quotes, cut after 64 characters with a mark
+// that says so: "E01", "\x1b[2J" (protocol::quotedAnswer).
 [[nodiscard]] std::string quoted(std::string_view text);
 
 // A frame as messages show it: the token field of a code-66 write replaced by "<token>", then

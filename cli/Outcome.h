@@ -14,8 +14,9 @@ enum class Exit
     NoReply = 3,      // the laser did not answer in time
     Refused = 4,      // the laser refused ("E", while it emits)
     NotConfirmed = 5, // the laser's echo still differs after the resends
-    Output = 6,       // standard output could not be written (a full disk, a closed pipe)
+    Output = 6,       // standard output could not be written (a full disk, a file-size limit)
     Stopped = 130,    // Ctrl+C, SIGTERM or SIGHUP before the command was done (watch ends with 0)
+    ReaderGone = 141, // standard output is a pipe nobody reads: ends by SIGPIPE, quietly (128 + 13)
 };
 
 struct Outcome

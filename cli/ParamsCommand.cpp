@@ -4,6 +4,7 @@
 #include "cli/MessageText.h"
 #include "cli/StrictJson.h"
 #include "config/Settings.h"
+#include "protocol/AnswerText.h"
 #include "protocol/Conversions.h"
 #include "protocol/EchoCheck.h"
 #include "protocol/Frames.h"
@@ -144,12 +145,12 @@ Outcome loadParams(LaserLink& link, const protocol::SysParamValues& values, Form
     const int expected = values.back();
     if (protocol::isRefusal(reply.shortPayload))
         return fail(Exit::Refused, "the laser refused the system parameters (it answered " +
-                                       quoted(reply.shortPayload) + ")");
+                                       quoted(protocol::wholePayload(reply)) + ")");
     if (protocol::judgeEcho({reply.shortPayload, expected, false, std::nullopt}) !=
         protocol::EchoVerdict::Matched)
         return fail(Exit::NotConfirmed, "the system parameters were not confirmed: the laser answered " +
-                                            quoted(reply.shortPayload) + " for field 27, which is " +
-                                            std::to_string(expected));
+                                            quoted(protocol::wholePayload(reply)) +
+                                            " for field 27, which is " + std::to_string(expected));
     if (format == Format::Json)
         out << JsonObject().text("loaded", "system_parameters").text("answer", reply.shortPayload).line()
             << '\n';

@@ -1,6 +1,7 @@
 #include "cli/SetCommand.h"
 
 #include "cli/MessageText.h"
+#include "protocol/AnswerText.h"
 #include "protocol/Conversions.h"
 #include "protocol/DispatchTable.h"
 #include "protocol/EchoCheck.h"
@@ -50,7 +51,7 @@ Outcome readNumber(LaserLink& link, const char* query, const char* what, std::in
         return outcome;
     if (!protocol::isDigits(reply.shortPayload))
         return fail(Exit::NotConfirmed, std::string("the laser's ") + what + " is no number (it answered " +
-                                            quoted(reply.shortPayload) + "); nothing was sent");
+                                            quoted(protocol::wholePayload(reply)) + "); nothing was sent");
     value = digitsValue(reply.shortPayload);
     return done();
 }
@@ -198,8 +199,10 @@ Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::o
         if (Outcome outcome = link.exchange(request.frame, reply); !outcome.ok())
             return outcome;
         const std::string answer(protocol::replyCut(reply, protocol::replyRow(row.code).cut));
+        // Messages quote the answer whole, not the cut that was compared.
+        const std::string_view whole = protocol::wholePayload(reply);
         if (protocol::isRefusal(answer))
-            return refused(row, request, answer);
+            return refused(row, request, whole);
         if (row.echo == protocol::EchoUse::Shown) {
             printResult(request, answer, Taken::Shown, resends, format, out);
             return done();
@@ -207,7 +210,7 @@ Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::o
         echo.payload = answer;
         switch (protocol::judgeEcho(echo)) {
         case protocol::EchoVerdict::Refused:
-            return refused(row, request, answer);
+            return refused(row, request, whole);
         case protocol::EchoVerdict::Matched:
             printResult(request, answer, Taken::Confirmed, resends, format, out);
             return done();
@@ -219,7 +222,7 @@ Outcome runSet(LaserLink& link, const SetRequest& request, Format format, std::o
                 continue;
             return fail(Exit::NotConfirmed, std::string(row.name) + " " + request.value +
                                                 " not confirmed after " + std::to_string(resends) +
-                                                " resends: the laser answered " + quoted(answer));
+                                                " resends: the laser answered " + quoted(whole));
         }
     }
 }

@@ -24,10 +24,14 @@ int main(int argc, char** argv)
         std::cout << "trelmo-cli " TRELMO_VERSION "\n";
     else if (outcome.ok())
         outcome = cli::run(invocation, std::cout);
-    // What was printed counts only once it is out: a full disk or a closed pipe is a failure.
+    // What was printed counts only once it is out: a full disk is a failure.
     if (cli::Outcome flushed = cli::flushOutput(std::cout); outcome.ok())
         outcome = flushed;
-    if (!outcome.ok())
+    // A reader that went away (`watch | head`) ends the run as it ends the other programs of the
+    // pipeline, without a message; the port is already released.
+    if (outcome.exit == cli::Exit::ReaderGone)
+        cli::endByClosedPipe();
+    else if (!outcome.ok())
         std::fprintf(stderr, "trelmo-cli: %s\n", outcome.message.c_str());
     return static_cast<int>(outcome.exit);
 }

@@ -1,7 +1,9 @@
 #include "protocol/Conversions.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <string>
 
 namespace protocol {
@@ -68,6 +70,38 @@ std::optional<double> toReading(std::string_view cut)
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    // from_chars reads "inf", "nan" and ".5"; the first two are no decimal number.
+    const bool startsWell = !text.empty() && (text.front() == '-' || text.front() == '.' ||
+                                              (text.front() >= '0' && text.front() <= '9'));
+    if (!startsWell || text.find_first_of("iInN") != std::string_view::npos)
+        return std::nullopt;
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string decimalText(double value)
+{
+    // Wide enough for the longest double in fixed notation (309 digits, a sign and a fraction).
+    std::array<char, 400> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
+std::string decimalText(double value, int significant)
+{
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::general, significant);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
 } // namespace protocol

@@ -1,5 +1,7 @@
 #include "protocol/JsonObject.h"
 
+#include "protocol/Conversions.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -43,12 +45,9 @@ std::string jsonNumber(double value)
 {
     if (!std::isfinite(value))
         return "null";
-    char text[32];
     if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        std::snprintf(text, sizeof text, "%.0f", value);
-    else
-        std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
+        return decimalText(value);
+    return decimalText(value, 6);
 }
 
 JsonObject& JsonObject::member(std::string_view key, std::string value)

@@ -1,7 +1,8 @@
 #include "protocol/StatusCsv.h"
 
+#include "protocol/Conversions.h"
+
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -32,13 +33,8 @@ long long fieldSeconds(const std::tm& tm)
 void appendReading(std::string& row, const std::optional<double>& value)
 {
     row.push_back(',');
-    if (!value)
-        return;
-    std::array<char, 32> buffer{};
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), *value, std::chars_format::fixed);
-    if (error == std::errc())
-        row.append(buffer.data(), end);
+    if (value)
+        row.append(decimalText(*value));
 }
 
 void appendFlag(std::string& row, bool flag)

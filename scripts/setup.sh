@@ -17,6 +17,7 @@ run=(
   xvfb xauth x11-apps x11-utils xdotool imagemagick
   libmosquitto-dev
   libfontconfig-dev
+  locales
   qt6-translations-l10n
   ccache
 )

@@ -40,8 +40,8 @@ constexpr AdviceText kAdviceTexts[] = {
      "(sudo usermod -aG %2 $USER), then log in again."},
     {AccessAdviceKind::LogInAgain,
      "没有打开 %1 的权限：当前用户已在用户组“%2”中，但本次登录尚未生效。请重新登录，然后再连接。",
-     "Permission denied for %1: your user is in the group \"%2\", but this login is not yet. "
-     "Log in again, then connect again."},
+     "Permission denied for %1: your user is in the group \"%2\", but this login began before you "
+     "joined it. Log in again, then connect again."},
     {AccessAdviceKind::MissingAccess,
      "没有打开 %1 的权限：当前用户没有该设备的%2权限。请让系统管理员为当前用户开放该串口。",
      "Permission denied for %1: your user has no %2 access to it. "

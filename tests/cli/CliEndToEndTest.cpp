@@ -269,6 +269,36 @@ const CliCase kCases[] = {
      5,
      "^$",
      "^trelmo-cli: pulse-width 120 not confirmed after 3 resends: the laser answered \"121\"\n$"},
+    // Messages quote what the laser sent, not the three characters the comparison reads; past
+    // 64 characters the quote is cut and says so.
+    {"WrongEchoIsQuotedWhole",
+     {"--port", "{port}", "set", "pulse-width", "120"},
+     {},
+     {"wrong 29 always 18446744073709551616"},
+     {},
+     5,
+     "^$",
+     "^trelmo-cli: pulse-width 120 not confirmed after 3 resends: the laser answered "
+     "\"18446744073709551616\"\n$"},
+    {"ALongEchoIsQuotedCutAndSaysSo",
+     {"--port", "{port}", "set", "pulse-width", "120"},
+     {},
+     {"wrong 29 always 1234567890123456789012345678901234567890123456789012345678901234567890"},
+     {},
+     5,
+     "^$",
+     "^trelmo-cli: pulse-width 120 not confirmed after 3 resends: the laser answered "
+     "\"1234567890123456789012345678901234567890123456789012345678901234\" "
+     "\\(cut at 64 of 70 characters\\)\n$"},
+    {"ARefusalIsQuotedWhole",
+     {"--port", "{port}", "set", "pulse-width", "120"},
+     {},
+     {"wrong 29 always E0123456789"},
+     {},
+     4,
+     "^$",
+     "^trelmo-cli: the laser refused pulse-width 120 \\(it answered \"E0123456789\": no changes while it "
+     "emits\\)\n$"},
     {"WrongEchoOfEmission",
      {"--port", "{port}", "emission", "off"},
      {},

@@ -4,6 +4,7 @@
 // to the real process, a pseudo-terminal as the operator's terminal.
 #include "CliRunner.h"
 #include "sim/SimProcess.h"
+#include "support/CommaLocale.h"
 #include "support/PseudoTerminal.h"
 
 #include <QDir>
@@ -130,6 +131,85 @@ TEST_F(CliFaults, WatchIntoAFullFileStopsAndSaysSo)
     const QByteArray written = file.readAll();
     EXPECT_LE(written.size(), 1000);
     EXPECT_GE(written.count('\n'), 2) << "the rows before the disk filled are there";
+}
+
+// A reader that goes away on purpose is no failure: `watch | head -n 3` ends as the other
+// programs of a pipeline end, killed by SIGPIPE (a shell's 141) without a message, and the port
+// is released. A full disk is still told (above).
+TEST_F(CliFaults, WatchIntoHeadEndsQuietly)
+{
+    startSimulator({});
+    for (const char* format : {"--csv", "--json", "--text"}) {
+        SCOPED_TRACE(format);
+        const std::string errors = m_dir.path("errors.txt");
+        QProcess shell;
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral(R"("$0" --port "$1" $2 watch --interval 0 2>"$3" | head -n 3; )"
+                                    R"(echo "status ${PIPESTATUS[0]}")"),
+                     QString::fromStdString(clitest::cliProgram()), QString::fromStdString(m_port),
+                     QString::fromLatin1(format == std::string("--text") ? "" : format),
+                     QString::fromStdString(errors)});
+        ASSERT_TRUE(shell.waitForFinished(kFinishMs)) << "watch went on after its reader left";
+        const std::string out = shell.readAllStandardOutput().toStdString();
+        EXPECT_EQ(lineCount(out), 4) << out;
+        EXPECT_TRUE(out.ends_with("\nstatus 141\n")) << out;
+        QFile said(QString::fromStdString(errors));
+        ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+        EXPECT_EQ(said.readAll().toStdString(), "");
+        EXPECT_FALSE(lockFileExists(m_port)) << "lock file left behind";
+    }
+}
+
+// Qt hands the environment's locale to the C library at start. Under one whose decimal mark is
+// a comma the cli still reads "0.5" and writes 7.5 as every other locale does, in each format.
+TEST_F(CliFaults, NumbersAreTheSameUnderACommaLocale)
+{
+    const testing_support::CommaLocale& comma = testing_support::commaLocale();
+    if (!comma.unavailable.empty())
+        GTEST_SKIP() << comma.unavailable;
+    startSimulator({"--wrong=13,always,7.5"}); // the power reading
+    const CliEnvironment env{comma.environment, {}, {}};
+    struct Case
+    {
+        std::vector<std::string> command;
+        int exitCode;
+        std::string shown; // in standard output, or on standard error for a refusal
+    };
+    const Case cases[] = {
+        {{"watch", "--interval", "0.25", "--count", "2"}, 0, "     7.5 "},
+        {{"--csv", "watch", "--interval=0.25", "--count", "1"}, 0, ",7.5,"},
+        {{"--json", "watch", "--interval", "1e-1", "--count", "1"}, 0, "\"power\":7.5,"},
+        {{"--json", "status"}, 0, "\"power\":7.5,"},
+        {{"status"}, 0, "power                      7.5 %\n"},
+        {{"--csv", "status"}, 0, ",7.5,"},
+        // The locale's own mark is no decimal mark here.
+        {{"watch", "--interval", "0,5", "--count", "1"},
+         1,
+         "trelmo-cli: --interval needs seconds from 0 to 86400, such as 0.5 (see trelmo-cli --help)\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--port", m_port};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const CliResult result = runCli(args, env);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        if (c.exitCode == 0) {
+            EXPECT_NE(result.out.find(c.shown), std::string::npos) << result.out;
+            EXPECT_EQ(result.out.find("7,5"), std::string::npos) << result.out;
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_EQ(result.err, c.shown);
+        }
+        if (c.command.front() == "--json") {
+            QJsonParseError error{};
+            const QByteArray firstLine =
+                QByteArray::fromStdString(result.out.substr(0, result.out.find('\n')));
+            const QJsonDocument json = QJsonDocument::fromJson(firstLine, &error);
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out;
+            EXPECT_EQ(json.object().value(QStringLiteral("power")).toDouble(), 7.5);
+        }
+    }
 }
 
 // Signals end watch at once even while it waits for a reply (60 s here), release the port and
@@ -337,7 +417,7 @@ TEST_F(CliFaults, ControlCharactersFromTheLineAreEscaped)
                     "--wrong=10,always,\x1b]0;owned\x07"});
     const CliResult refused = runCli({"--port", m_port, "set", "pulse-width", "100"});
     EXPECT_EQ(refused.exitCode, 4);
-    EXPECT_EQ(refused.err, "trelmo-cli: the laser refused pulse-width 100 (it answered \"E\\x1b[\": no "
+    EXPECT_EQ(refused.err, "trelmo-cli: the laser refused pulse-width 100 (it answered \"E\\x1b[2J\": no "
                            "changes while it emits)\n");
     const CliResult body = runCli({"--port", m_port, "set", "default-pulse-width", "100"});
     EXPECT_EQ(body.exitCode, 4);

@@ -11,6 +11,7 @@
 #include "protocol/LinkTimers.h"
 #include "protocol/StatusCsv.h"
 #include "res/resource.h"
+#include "support/CommaLocale.h"
 #include "support/WaitFor.h"
 #include "trend/ServiceRecord.h"
 
@@ -49,11 +50,16 @@ std::vector<QStringList> rowsOf(const QString& path)
     return rows;
 }
 
-// The real program, offscreen, connected at start to the simulator and recording to `target`.
+// The real program, offscreen, connected at start to the simulator and recording to `target`;
+// `extra` ("NAME=value") is added to its environment.
 void startRecordingPanel(QProcess& trelmo, const LaserSim& sim, const QTemporaryDir& dir,
-                         const QString& target)
+                         const QString& target, const std::vector<std::string>& extra = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const std::string& entry : extra) {
+        const auto eq = entry.find('=');
+        env.insert(QString::fromStdString(entry.substr(0, eq)), QString::fromStdString(entry.substr(eq + 1)));
+    }
     env.insert(QStringLiteral("TRELMO_COM1"), sim.ptyPath());
     env.insert(QStringLiteral("TRELMO_CONNECT_AT_START"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -248,6 +254,39 @@ TEST(RecordingProgram, SigtermWhileRecordingLosesNoRow)
         EXPECT_EQ(row.size(), 15) << row.join(QLatin1Char(',')).toStdString();
     EXPECT_LE(rows.size(), replies);
     EXPECT_GE(rows.size() + 1, replies);
+}
+
+// Qt gives the C library the environment's locale at start. Under one whose decimal mark is a
+// comma, the recording still writes 7.5 with a point, and every row keeps its 15 columns.
+TEST(RecordingProgram, RowsKeepTheirPointUnderACommaLocale)
+{
+    const testing_support::CommaLocale& comma = testing_support::commaLocale();
+    if (!comma.unavailable.empty())
+        GTEST_SKIP() << comma.unavailable;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LaserSim sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--trace")})) << sim.error().toStdString();
+    ASSERT_TRUE(sim.command(QStringLiteral("wrong 13 always 7.5"))); // the power reading
+    const QString path = dir.filePath(QStringLiteral("status.csv"));
+
+    QProcess trelmo;
+    startRecordingPanel(trelmo, sim, dir, path, comma.environment);
+    ASSERT_TRUE(trelmo.waitForStarted(10000));
+    const auto linesWritten = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    ASSERT_TRUE(waitFor([&] { return linesWritten() >= 3; }, 30s)) << "the program recorded no rows";
+    trelmo.terminate();
+    ASSERT_TRUE(trelmo.waitForFinished(10000));
+
+    const std::vector<QStringList> rows = rowsOf(path);
+    ASSERT_GE(rows.size(), 2U);
+    for (const QStringList& row : rows) {
+        ASSERT_EQ(row.size(), 15) << row.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(row[kPower], QStringLiteral("7.5"));
+    }
 }
 
 // `--record` on a named pipe that nobody reads: the program refuses it with its box and polls

@@ -4,6 +4,7 @@
 // (rows counted while the broker is away) and that the state is told on standard error.
 #include "sim/SimProcess.h"
 #include "support/ChildProcess.h"
+#include "support/CommaLocale.h"
 #include "support/MqttParts.h"
 
 #include <QJsonArray>
@@ -121,6 +122,55 @@ TEST_F(PublishTest, SubscriberSeesTheLasersValuesAlarmsAndTheWill)
     const auto offline = sub.next("/state");
     ASSERT_TRUE(offline);
     EXPECT_EQ(offline->payload, "offline");
+}
+
+// Qt gives the C library the environment's locale at start. Under one whose decimal mark is a
+// comma, what is published is still JSON with a point: a power of 7.5 reaches the subscriber as
+// 7.5, and the row printed for the chain is the same text.
+TEST_F(PublishTest, PayloadsKeepTheirPointUnderACommaLocale)
+{
+    const testing_support::CommaLocale& comma = testing_support::commaLocale();
+    if (!comma.unavailable.empty())
+        GTEST_SKIP() << comma.unavailable;
+    MqttBroker broker(m_dir.path(""));
+    MqttSubscriber sub(broker, "trelmo/#");
+    control("wrong 13 always 7.5"); // the power reading
+    auto watch = startWatch(broker.url(), comma.environment);
+
+    const std::string row = watch->readLine();
+    ASSERT_FALSE(row.empty()) << watch->errorOutput();
+    std::optional<fleettest::Message> status;
+    for (int i = 0; i < 10 && (!status || status->payload != row); ++i)
+        status = sub.next("/status");
+    ASSERT_TRUE(status) << row;
+    EXPECT_EQ(status->payload, row);
+    EXPECT_NE(status->payload.find("\"power\":7.5,"), std::string::npos) << status->payload;
+    EXPECT_EQ(parsed(status->payload)["power"].toDouble(), 7.5) << status->payload;
+}
+
+// A reader that leaves (`watch --publish URL | head -n 2`) ends the watch quietly, killed by
+// SIGPIPE as the pipeline's other programs are, and the broker is told the laser is offline.
+TEST_F(PublishTest, AReaderThatLeavesEndsTheWatchQuietlyAndOffline)
+{
+    MqttBroker broker(m_dir.path(""));
+    MqttSubscriber sub(broker, kTopics + "state");
+    const std::string errors = m_dir.path("errors.txt");
+    ChildProcess shell("bash", {"-c",
+                                R"("$0" --port "$1" --json watch --interval 0.1 --publish "$2" 2>"$3" )"
+                                R"(| head -n 2; echo "status ${PIPESTATUS[0]}")",
+                                TRELMO_CLI_PROGRAM, m_line, broker.url(), errors});
+    const auto online = sub.next("/state");
+    ASSERT_TRUE(online);
+    EXPECT_EQ(online->payload, "online");
+    EXPECT_TRUE(shell.readLine().starts_with("{\"time\":"));
+    EXPECT_TRUE(shell.readLine().starts_with("{\"time\":"));
+    EXPECT_EQ(shell.readLine(), "status 141");
+    const auto offline = sub.next("/state");
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(offline->payload, "offline");
+    std::ifstream said(errors);
+    const std::string told((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(told.find("cannot write"), std::string::npos) << told;
 }
 
 TEST_F(PublishTest, BrokerDownAtStartIsRetriedWhilePollingGoesOn)

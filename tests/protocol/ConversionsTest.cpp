@@ -1,4 +1,4 @@
-// Reading reply cuts as numbers and flags.
+// Reading reply cuts as numbers and flags, and the decimal numbers of the programs' own texts.
 #include "protocol/Conversions.h"
 
 #include <climits>
@@ -67,6 +67,66 @@ TEST(Conversions, ReadingIsTheDecimalPrefixOrNothing)
     for (const auto& [cut, expected] : cases) {
         SCOPED_TRACE("cut \"" + cut + "\"");
         EXPECT_EQ(protocol::toReading(cut), expected);
+    }
+}
+
+// A decimal number is the whole text, with a point: what a locale would add or allow (blanks,
+// a comma, grouping, "inf") is no number.
+TEST(Conversions, DecimalIsTheWholeTextWithAPoint)
+{
+    const std::pair<std::string, std::optional<double>> cases[] = {
+        {"0.5", 0.5},
+        {"0", 0.0},
+        {"86400", 86400.0},
+        {".25", 0.25},
+        {"3.", 3.0},
+        {"-1.5", -1.5},
+        {"1e-1", 0.1},
+        {"2E3", 2000.0},
+        {"0,5", std::nullopt},
+        {"1.000,5", std::nullopt},
+        {"1,000.5", std::nullopt},
+        {" 0.5", std::nullopt},
+        {"0.5 ", std::nullopt},
+        {"+0.5", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"1e", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"-infinity", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e999", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE("text \"" + text + "\"");
+        EXPECT_EQ(protocol::parseDecimal(text), expected);
+    }
+}
+
+TEST(Conversions, DecimalTextHasAPointAndReadsBack)
+{
+    struct Case
+    {
+        double value;
+        std::string shortest;  // decimalText(value)
+        std::string sixDigits; // decimalText(value, 6)
+    };
+    const Case cases[] = {
+        {7.5, "7.5", "7.5"},
+        {0.1, "0.1", "0.1"},
+        {-3.0, "-3", "-3"},
+        {45.0, "45", "45"},
+        {1.0 / 3.0, "0.3333333333333333", "0.333333"},
+        {123456789.0, "123456789", "1.23457e+08"},
+        {1e-7, "0.0000001", "1e-07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shortest);
+        EXPECT_EQ(protocol::decimalText(c.value), c.shortest);
+        EXPECT_EQ(protocol::decimalText(c.value, 6), c.sixDigits);
+        EXPECT_EQ(protocol::parseDecimal(protocol::decimalText(c.value)), c.value);
     }
 }
 

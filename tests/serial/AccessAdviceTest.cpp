@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                    K::LogInAgain,
                    "dialout",
                    M::ReadWrite,
-                   {"\"dialout\"", "Log in again"},
+                   {"your user is in the group \"dialout\", but this login began before you joined it. "
+                    "Log in again, then connect again."},
                    {"“dialout”", "重新登录"}},
         // A terminal's own group writes to every terminal; root is root: never advised.
         AdviceCase{"TtyWriteOnlyGroup", false, kTty, "tty", 0620, Member::No, K::MissingAccess, "",
