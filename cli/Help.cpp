@@ -99,7 +99,7 @@ std::string helpText()
            "  5  not confirmed: the laser's echo still differed after the resends\n"
            "  6  standard output could not be written (a full disk, a file-size limit)\n"
            "  130  stopped by Ctrl+C, SIGTERM or SIGHUP before it was done (watch ends with 0)\n"
-           "  141  standard output is a pipe nobody reads any more (watch | head -n 3): the run\n"
+           "  141  standard output is a pipe nobody reads any more (watch piped into head): the run\n"
            "       ends without a message, killed by SIGPIPE like the pipeline's other programs\n";
 }
 
