@@ -5,6 +5,7 @@
 #      the desktop entry and the AppStream metainfo validate (every program provided, the window
 #      class named), the icons and docs are in place (README and changelog compressed, copyright
 #      machine-readable);
+#      the publisher's unit verifies and is rated 2.5 or better by systemd-analyze security;
 #   2. every installed binary: hardened (hardening-check finds no "no"), no run path, no .comment;
 #   3. `cpack -G DEB`: the package's fields, its dependencies worked out from the binaries,
 #      lintian --pedantic without errors or warnings;
@@ -93,6 +94,11 @@ for program in "${programs[@]}"; do
   man_page "$program" | grep -q '^EXIT STATUS' || fail "man $program has no EXIT STATUS"
 done
 step "install tree: ${programs[*]} answer --version; desktop entry, metainfo, icons, manual pages, docs in place"
+
+# The publisher's unit as installed: its instances lead to their devices, a re-plugged adapter
+# starts it again, and systemd-analyze security rates it 2.5 or better.
+scripts/check-publish-unit.sh "$dest/usr/lib/systemd/system/trelmo-publish@.service" "$dest/usr/bin/trelmo-cli"
+step "publisher unit: instances by device name and by /dev/serial/by-id/ path verified, wanted by their device, exposure within 2.5"
 
 # 2. Every installed binary, programs and modules: hardened, no run path, no compiler notes.
 binaries=()

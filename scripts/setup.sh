@@ -19,7 +19,7 @@ packages=(
   qt6-translations-l10n
   ccache clang-format clang-tidy
 )
-packaging=(dpkg-dev devscripts file lintian desktop-file-utils appstream man-db)
+packaging=(dpkg-dev devscripts file lintian desktop-file-utils appstream man-db systemd)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64)
 
 for group in "$@"; do
