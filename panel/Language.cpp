@@ -16,7 +16,7 @@ using res::Str;
 constexpr CaptionRow kCaptions[] = {
     {IDC_POWER_LABEL, Str::PowerLabel},
     {IDC_FRAME_LASER_CONTROL, Str::LaserControlFrame},
-    {IDC_CONNECT, Str::Connect},
+    {IDC_CONNECT, Str::Connect}, // offline; Disconnect while connected
     {IDC_PULSE_WIDTH_LABEL, Str::PulseWidthLabel},
     {IDC_PRR_LABEL, Str::PrrLabel},
     {IDC_FRAME_DEFAULTS, Str::DefaultsFrame},
@@ -77,8 +77,11 @@ void CTrelmoDlg::ShowLanguage(int english)
 {
     m_bEnglish = english;
     m_btnLanguage.setIcon(m_bEnglish ? m_hIconChinese : m_hIconEnglish);
+    // Connect names the action of its next press: a connected panel's button captioned
+    // "Connect" would say the opposite of what a press does (disconnect, emission off).
+    const Str connectCaption = m_bConnected ? Str::Disconnect : Str::Connect;
     for (const panel::CaptionRow& row : panel::captionTable())
-        setItemText(row.id, Text(row.text));
+        setItemText(row.id, Text(row.id == IDC_CONNECT ? connectCaption : row.text));
     for (std::size_t i = 0; i < kAlarmRows.size(); ++i)
         setItemText(kAlarmRows[i].labelId, Text(res::kAlarmNames[i]));
     for (const SetterBinding& binding : setterBindings()) {

@@ -5,6 +5,7 @@
 #      the desktop entry and the AppStream metainfo validate (every program provided, the window
 #      class named), the icons, the MQTT and unit manual pages and docs are in place (README, its
 #      pages and changelog compressed, copyright machine-readable);
+#      the publisher's unit verifies and is rated 2.5 or better by systemd-analyze security;
 #   2. every installed binary: hardened (hardening-check finds no "no"), no run path, no .comment;
 #   3. `cpack -G DEB`: the package's fields, its dependencies worked out from the binaries,
 #      lintian --pedantic without errors or warnings;
@@ -101,6 +102,11 @@ for page in man7/trelmo-mqtt.7.gz man8/trelmo-publish@.service.8.gz; do
   man -l "$dest/usr/share/man/$page" >/dev/null 2>&1 || fail "the manual page $page does not format"
 done
 step "install tree: ${programs[*]} answer --version; desktop entry, metainfo, icons, manual pages, docs in place"
+
+# The publisher's unit as installed: its instances lead to their devices, a re-plugged adapter
+# starts it again, and systemd-analyze security rates it 2.5 or better.
+scripts/check-publish-unit.sh "$dest/usr/lib/systemd/system/trelmo-publish@.service" "$dest/usr/bin/trelmo-cli"
+step "publisher unit: instances by device name and by /dev/serial/by-id/ path verified, wanted by their device, exposure within 2.5"
 
 # 2. Every installed binary, programs and modules: hardened, no run path, no compiler notes.
 binaries=()

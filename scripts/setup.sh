@@ -31,7 +31,7 @@ testing=(
   man-db groff-base python3
   clang-format clang-tidy
 )
-packaging=(dpkg-dev devscripts file lintian desktop-file-utils appstream man-db)
+packaging=(dpkg-dev devscripts file lintian desktop-file-utils appstream man-db systemd)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64)
 
 packages=("${run[@]}")

@@ -1,5 +1,6 @@
 #include "serial/LineOpen.h"
 
+#include "serial/LineLock.h"
 #include "serial/LineSettings.h"
 
 #include <QFileInfo>
@@ -77,6 +78,16 @@ QString lockedName(const std::string& device)
     return resolved.isEmpty() ? given : resolved;
 }
 
+// Where the serial library opens `name`: a bare name is a device under /dev.
+QString systemLocation(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return name;
+#else
+    return name.startsWith(u'/') ? name : QStringLiteral("/dev/") + name;
+#endif
+}
+
 } // namespace
 
 OpenFailure explainFailedOpen(const std::string& device, const OpenOutcome& outcome)
@@ -102,10 +113,26 @@ OpenOutcome openLine(QSerialPort& serial, const std::string& device, std::uint32
                      unsigned dataBits, unsigned stopBits)
 {
     OpenOutcome outcome;
-    serial.setPortName(lockedName(device));
+    const QString name = lockedName(device);
+    // Refused as a lock file of another program is refused: held by another program.
+    const auto refuse = [&outcome] {
+        outcome.errorText = LineLock::kHeldText;
+        outcome.error = QSerialPort::PermissionError;
+    };
+    LineLock lock = LineLock::take(systemLocation(name).toStdString());
+    if (lock.heldElsewhere()) {
+        refuse();
+        return outcome;
+    }
+    serial.setPortName(name);
     if (!serial.open(QIODevice::ReadWrite)) {
         outcome.errorText = serial.errorString().toStdString();
         outcome.error = serial.error();
+        return outcome;
+    }
+    if (!lock.holdWhileOpen(serial)) {
+        serial.close();
+        refuse();
         return outcome;
     }
     serial.clear(); // input that waited in the device before the open is not ours

@@ -1,6 +1,7 @@
 // Opening a device as the laser's line, the same way for every program that talks to the laser:
-// exclusively (a second open of the same device is refused, also through another path to it),
-// stale input discarded, the line settings applied, no flow control and RTS raised.
+// exclusively (a second open of the same device is refused, also through another path to it and
+// from another sandbox: LineLock.h), stale input discarded, the line settings applied, no flow
+// control and RTS raised.
 #pragma once
 
 #include "serial/OpenFailure.h"

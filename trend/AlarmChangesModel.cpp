@@ -65,6 +65,29 @@ void AlarmChangesModel::setEnglish(bool english)
         emit dataChanged(index(0, AlarmColumn), index(m_rows - 1, ChangeColumn), {Qt::DisplayRole});
 }
 
+QStringList AlarmChangesModel::possibleTexts(int column)
+{
+    QStringList texts;
+    switch (column) {
+    case TimeColumn:
+        texts << QStringLiteral("00:00:00");
+        break;
+    case AlarmColumn:
+        for (bool english : {false, true}) {
+            for (res::Str name : kAlarmNames)
+                texts << localText(name, english);
+        }
+        break;
+    case ChangeColumn:
+        for (bool english : {false, true})
+            texts << localText(res::Str::AlarmRaised, english) << localText(res::Str::AlarmCleared, english);
+        break;
+    default:
+        break;
+    }
+    return texts;
+}
+
 const record::AlarmChange& AlarmChangesModel::change(int row) const
 {
     const auto& changes = m_history.changes();

@@ -7,6 +7,7 @@
 #include "record/TrendHistory.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -30,6 +31,9 @@ public:
     // Brings the rows up to the history.
     void follow();
     void setEnglish(bool english);
+    // Every text a cell of `column` can show in either language (a time of its widest digits),
+    // to size the column by before any row is there and keep its width across a switch.
+    [[nodiscard]] static QStringList possibleTexts(int column);
     // The change that row `row` shows.
     [[nodiscard]] const record::AlarmChange& change(int row) const;
 

@@ -62,6 +62,13 @@ std::int64_t timeTickInterval(int spanMinutes)
     return 600'000;
 }
 
+std::span<const std::int64_t> timeTickIntervals()
+{
+    static constexpr std::int64_t kIntervals[] = {10'000,  15'000,  20'000,  30'000,    60'000,    120'000,
+                                                  300'000, 600'000, 900'000, 1'200'000, 1'800'000, 3'600'000};
+    return kIntervals;
+}
+
 std::vector<std::int64_t> timeTicks(std::int64_t startMs, std::int64_t endMs, std::int64_t intervalMs,
                                     std::int64_t utcOffsetMs)
 {

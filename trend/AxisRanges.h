@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace trend {
@@ -35,6 +36,9 @@ struct ValueRange
 // The time between two ticks for a span of `spanMinutes`: every 10 s on a minute, every 2
 // minutes on ten, every 10 minutes on an hour.
 [[nodiscard]] std::int64_t timeTickInterval(int spanMinutes);
+// The intervals time ticks may take, shortest first: round on a clock (10, 15, 20 and 30 s; 1, 2,
+// 5, 10, 15, 20 and 30 min; 1 h), for a plot too narrow for the span's own interval.
+[[nodiscard]] std::span<const std::int64_t> timeTickIntervals();
 // The round instants (ms since the epoch) from `startMs` to `endMs`, round on the local clock
 // that is `utcOffsetMs` ahead of UTC.
 [[nodiscard]] std::vector<std::int64_t> timeTicks(std::int64_t startMs, std::int64_t endMs,

@@ -3,6 +3,7 @@
 #include "trend/AxisRanges.h"
 #include "trend/LocalText.h"
 #include "trend/ThinnedLine.h"
+#include "trend/TrendLegend.h"
 
 #include <QAccessible>
 #include <QCategoryAxis>
@@ -10,6 +11,7 @@
 #include <QChartView>
 #include <QCursor>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineSeries>
 #include <QPainter>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace trend {
 
@@ -67,6 +70,8 @@ constexpr double kTopLane = 0.96;
 constexpr double kLaneHeight = 0.04;
 constexpr int kMarkSize = 9;
 constexpr double kFallbackPlotWidth = 600;
+// Room between two time labels.
+constexpr int kTimeLabelGap = 12;
 
 std::int64_t msSinceEpoch(protocol::SampleClock::time_point time)
 {
@@ -113,10 +118,13 @@ TrendCharts::TrendCharts(QWidget* parent)
 {
     for (int k = 0; k < kChartCount; ++k) {
         auto* chart = new QChart;
-        chart->legend()->setAlignment(Qt::AlignBottom);
+        chart->legend()->hide(); // the legend is a widget beside the chart (TrendLegend.h)
         chart->setMargins(QMargins(4, 4, 4, 4));
         auto* time = new QCategoryAxis;
         time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        // Whole: the axis would cut each label to the plot's width shared among all of them
+        // ("2..."), where the ticks leave room enough (placeTimeTicks).
+        time->setTruncateLabels(false);
         chart->addAxis(time, Qt::AlignBottom);
         for (int side = 0; side < 2; ++side) {
             auto* axis = new QValueAxis;
@@ -129,6 +137,15 @@ TrendCharts::TrendCharts(QWidget* parent)
         m_views[static_cast<std::size_t>(k)] = view;
         m_charts[static_cast<std::size_t>(k)] = chart;
         m_timeAxes[static_cast<std::size_t>(k)] = time;
+        m_legends[static_cast<std::size_t>(k)] = new TrendLegend(parent);
+        // A new width takes ticks of its own: as many labels as fit whole.
+        QObject::connect(
+            chart, &QChart::plotAreaChanged, chart,
+            [this] {
+                if (m_endMs > m_startMs) // plotted before
+                    placeTimeTicks(m_startMs, m_endMs);
+            },
+            Qt::QueuedConnection);
     }
     for (int i = 0; i < kSeriesCount; ++i) {
         const SeriesRow& row = kSeriesRows[i];
@@ -140,6 +157,8 @@ TrendCharts::TrendCharts(QWidget* parent)
         series->attachAxis(m_valueAxes[static_cast<std::size_t>(2 * row.chart + (row.rightAxis ? 1 : 0))]);
         m_series[static_cast<std::size_t>(i)] = series;
         m_lines[static_cast<std::size_t>(i)] = std::make_unique<ThinnedLine>(series);
+        m_legendEntries[static_cast<std::size_t>(i)] =
+            m_legends[static_cast<std::size_t>(row.chart)]->addEntry(QColor(row.colour));
     }
 
     // Alarm marks on an axis of their own that is not shown: they keep their lanes whatever the
@@ -166,6 +185,7 @@ TrendCharts::TrendCharts(QWidget* parent)
                                  QToolTip::hideText();
                          });
         (raised ? m_raisedMarks : m_clearedMarks) = marks;
+        m_markEntries[raised ? 1 : 0] = m_legends[0]->addEntry(alarmMarkColour(raised));
     }
     setEnglish(false);
 }
@@ -175,14 +195,20 @@ TrendCharts::~TrendCharts() = default;
 void TrendCharts::setEnglish(bool english)
 {
     m_english = english;
-    for (int i = 0; i < kSeriesCount; ++i)
-        m_series[static_cast<std::size_t>(i)]->setName(localText(kSeriesRows[i].name, english));
+    for (int i = 0; i < kSeriesCount; ++i) {
+        const QString name = localText(kSeriesRows[i].name, english);
+        m_series[static_cast<std::size_t>(i)]->setName(name);
+        m_legends[static_cast<std::size_t>(kSeriesRows[i].chart)]->setName(
+            m_legendEntries[static_cast<std::size_t>(i)], name);
+    }
     for (std::size_t a = 0; a < m_valueAxes.size(); ++a)
         m_valueAxes[a]->setTitleText(localText(kAxisRows[a].title, english));
     for (std::size_t k = 0; k < m_views.size(); ++k)
         m_views[k]->setAccessibleName(localText(kChartNames[k], english));
     m_raisedMarks->setName(localText(res::Str::TrendAlarmRaisedMarks, english));
     m_clearedMarks->setName(localText(res::Str::TrendAlarmClearedMarks, english));
+    m_legends[0]->setName(m_markEntries[1], m_raisedMarks->name());
+    m_legends[0]->setName(m_markEntries[0], m_clearedMarks->name());
     m_ticks.clear(); // the time axis's title is in words of the language
     m_summaries = {};
 }
@@ -327,33 +353,63 @@ void TrendCharts::fitValueAxes()
 
 void TrendCharts::placeTimeTicks(std::int64_t startMs, std::int64_t endMs)
 {
+    m_startMs = startMs;
+    m_endMs = endMs;
     const QDateTime startTime = QDateTime::fromMSecsSinceEpoch(startMs);
-    const std::int64_t interval = timeTickInterval(static_cast<int>(m_span.count()));
-    std::vector<std::int64_t> ticks =
-        timeTicks(startMs, endMs, interval, static_cast<std::int64_t>(startTime.offsetFromUtc()) * 1000);
+    const auto utcOffsetMs = static_cast<std::int64_t>(startTime.offsetFromUtc()) * 1000;
     for (QCategoryAxis* axis : m_timeAxes)
         axis->setRange(static_cast<qreal>(startMs), static_cast<qreal>(endMs));
+    // The span's own interval, or a longer one where the plot is too narrow for its labels to
+    // stand whole side by side (the axis draws them whole, and they would overlap).
+    const double plotWidth = std::min(m_charts[0]->plotArea().width(), m_charts[1]->plotArea().width());
+    const auto spanMs = static_cast<double>(std::max<std::int64_t>(1, endMs - startMs));
+    const QFontMetrics metrics(m_timeAxes[0]->labelsFont());
+    std::int64_t interval = timeTickInterval(static_cast<int>(m_span.count()));
+    std::vector<std::int64_t> ticks = timeTicks(startMs, endMs, interval, utcOffsetMs);
+    std::vector<QString> labels = timeLabels(ticks, interval, startMs);
+    for (std::int64_t longer : timeTickIntervals()) {
+        const auto widest =
+            std::accumulate(labels.begin(), labels.end(), 0, [&](int most, const QString& label) {
+                return std::max(most, metrics.horizontalAdvance(label));
+            });
+        if (plotWidth < 50 || widest + kTimeLabelGap <= plotWidth * static_cast<double>(interval) / spanMs)
+            break;
+        if (longer <= interval)
+            continue;
+        interval = longer;
+        ticks = timeTicks(startMs, endMs, interval, utcOffsetMs);
+        labels = timeLabels(ticks, interval, startMs);
+    }
     if (ticks == m_ticks)
         return;
     m_ticks = ticks;
-    // Seconds only where ticks are seconds apart; the date beside a tick on another day than the
-    // span's start, whose date the axis title gives.
-    const QString format = interval < 60'000 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
     const QString title =
         localText(res::Str::TrendTimeOfDay, m_english).arg(startTime.date().toString(Qt::ISODate));
     for (QCategoryAxis* axis : m_timeAxes) {
         for (const QString& label : axis->categoriesLabels())
             axis->remove(label);
         axis->setStartValue(static_cast<qreal>(startMs - interval));
-        for (std::int64_t tick : ticks) {
-            const QDateTime time = QDateTime::fromMSecsSinceEpoch(tick);
-            const QString label = time.date() == startTime.date()
-                                      ? time.toString(format)
-                                      : time.toString(QStringLiteral("MM-dd ") + format);
-            axis->append(label, static_cast<qreal>(tick));
-        }
+        for (std::size_t t = 0; t < ticks.size(); ++t)
+            axis->append(labels[t], static_cast<qreal>(ticks[t]));
         axis->setTitleText(title);
     }
+}
+
+// Seconds only where ticks are seconds apart; the date beside a tick on another day than the
+// span's start, whose date the axis title gives.
+std::vector<QString> TrendCharts::timeLabels(const std::vector<std::int64_t>& ticks, std::int64_t intervalMs,
+                                             std::int64_t startMs) const
+{
+    const QDate startDay = QDateTime::fromMSecsSinceEpoch(startMs).date();
+    const QString format = intervalMs < 60'000 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+    std::vector<QString> labels;
+    labels.reserve(ticks.size());
+    for (std::int64_t tick : ticks) {
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(tick);
+        labels.push_back(time.date() == startDay ? time.toString(format)
+                                                 : time.toString(QStringLiteral("MM-dd ") + format));
+    }
+    return labels;
 }
 
 // Each chart's accessible description: its latest readings in one line.

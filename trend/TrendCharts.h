@@ -28,6 +28,7 @@ class QWidget;
 namespace trend {
 
 class ThinnedLine;
+class TrendLegend;
 
 inline constexpr int kSeriesCount = 5;
 inline constexpr int kChartCount = 2;
@@ -45,6 +46,8 @@ public:
     TrendCharts& operator=(const TrendCharts&) = delete;
 
     [[nodiscard]] QChartView* view(int chart) const { return m_views[static_cast<std::size_t>(chart)]; }
+    // The chart's legend, a widget of its own for the window to put above the chart.
+    [[nodiscard]] TrendLegend* legend(int chart) const { return m_legends[static_cast<std::size_t>(chart)]; }
     [[nodiscard]] QLineSeries* series(int index) const { return m_series[static_cast<std::size_t>(index)]; }
     [[nodiscard]] QScatterSeries* marks(bool raised) const { return raised ? m_raisedMarks : m_clearedMarks; }
     [[nodiscard]] QValueAxis* valueAxis(int chart, bool right) const
@@ -76,11 +79,16 @@ private:
     void dropBefore(std::int64_t startMs);
     void fitValueAxes();
     void placeTimeTicks(std::int64_t startMs, std::int64_t endMs);
+    [[nodiscard]] std::vector<QString> timeLabels(const std::vector<std::int64_t>& ticks,
+                                                  std::int64_t intervalMs, std::int64_t startMs) const;
     void describe(const record::TrendHistory& history);
     [[nodiscard]] std::int64_t bucketWidthMs(std::chrono::minutes span) const;
 
     std::array<QChartView*, kChartCount> m_views{};
     std::array<QChart*, kChartCount> m_charts{};
+    std::array<TrendLegend*, kChartCount> m_legends{};
+    std::array<int, kSeriesCount> m_legendEntries{}; // each series' entry in its chart's legend
+    std::array<int, 2> m_markEntries{};              // cleared, raised
     std::array<QCategoryAxis*, kChartCount> m_timeAxes{};
     std::array<QValueAxis*, 2 * kChartCount> m_valueAxes{}; // chart k: left 2k, right 2k+1
     std::array<QLineSeries*, kSeriesCount> m_series{};
@@ -98,6 +106,8 @@ private:
     std::uint64_t m_marksNoted = 0;
     std::array<std::array<std::int64_t, 2>, protocol::kAlarmCount> m_lastMarkBucket{};
     std::vector<std::int64_t> m_ticks;
+    std::int64_t m_startMs = 0; // the span as last plotted, for new ticks at a new width
+    std::int64_t m_endMs = 0;
     std::array<QString, kChartCount> m_summaries;
 };
 

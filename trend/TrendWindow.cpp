@@ -1,17 +1,21 @@
 #include "trend/TrendWindow.h"
 
 #include "trend/LocalText.h"
+#include "trend/TrendLegend.h"
 #include "trend/WindowPlacement.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -23,9 +27,9 @@ namespace {
 
 constexpr res::Str kSpanTexts[] = {res::Str::TrendSpan1, res::Str::TrendSpan10, res::Str::TrendSpan60};
 constexpr int kDefaultSpanIndex = 1; // 10 minutes
-constexpr int kAlarmListWidth = 300;
 constexpr QSize kStartSize(1000, 640);
-constexpr QSize kSmallestSize(560, 400);
+// Narrower, the charts could not show their legends' and time labels' texts whole.
+constexpr QSize kSmallestSize(640, 400);
 
 // A plain widget is announced as a "filler"; this one is a window of its own, named by its
 // title, and assistive technology should say so.
@@ -61,8 +65,7 @@ TrendWindow::TrendWindow(const record::TrendHistory& history, QWidget* parent)
     m_alarmList->setModel(&m_alarmModel);
     m_alarmList->setRootIsDecorated(false);
     m_alarmList->setUniformRowHeights(true);
-    m_alarmList->setFixedWidth(kAlarmListWidth);
-    m_alarmList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_alarmList->header()->setStretchLastSection(true);
     m_spanLabel->setBuddy(m_spanChoice); // the label names the choice for screen readers
 
     auto* top = new QHBoxLayout;
@@ -70,8 +73,10 @@ TrendWindow::TrendWindow(const record::TrendHistory& history, QWidget* parent)
     top->addWidget(m_spanChoice);
     top->addStretch();
     auto* plots = new QVBoxLayout;
-    plots->addWidget(m_charts.view(0), 1);
-    plots->addWidget(m_charts.view(1), 1);
+    for (int chart = 0; chart < kChartCount; ++chart) {
+        plots->addWidget(m_charts.legend(chart));
+        plots->addWidget(m_charts.view(chart), 1);
+    }
     auto* body = new QHBoxLayout;
     body->addLayout(plots, 1);
     body->addWidget(m_alarmList);
@@ -111,6 +116,7 @@ void TrendWindow::setEnglish(bool english)
     m_spanChoice->setAccessibleName(localText(res::Str::TrendSpanLabel, english));
     m_alarmList->setAccessibleName(localText(res::Str::TrendAlarmChanges, english));
     m_alarmModel.setEnglish(english);
+    fitAlarmList();
     m_charts.setEnglish(english);
     m_charts.plot(m_history, m_span); // the axis titles and the charts' summaries carry words
 }
@@ -128,15 +134,36 @@ void TrendWindow::setSpan(std::chrono::minutes span)
 
 void TrendWindow::placeBeside(const QWidget& panel)
 {
-    const QScreen* screen = panel.screen();
-    if (!screen)
-        return;
-    const QRect frame =
-        besidePanel(panel.frameGeometry(), kStartSize, kSmallestSize, screen->availableGeometry());
-    // The frame's size less the window manager's decoration, once it is known.
-    const QSize decoration = frameGeometry().size() - geometry().size();
-    resize(frame.size() - decoration);
-    move(frame.topLeft());
+    // Until this window is shown, its decoration is unknown: the panel's is the best guess.
+    if (const QScreen* screen = panel.screen())
+        placeBeside(panel.frameGeometry(), screen->availableGeometry(),
+                    decorationOf(isVisible() ? *this : panel));
+}
+
+void TrendWindow::placeBeside(const QRect& panelFrame, const QRect& screenArea, const QMargins& decoration)
+{
+    const QRect frame = besidePanel(panelFrame, kStartSize, kSmallestSize, screenArea);
+    resize(frame.marginsRemoved(decoration).size());
+    move(frame.topLeft()); // a window's position is its frame's
+}
+
+void TrendWindow::fitAlarmList()
+{
+    // Each column as wide as its widest possible text in either language (or its heading), so
+    // that the charts get the rest of the width and keep it across a language switch.
+    QHeaderView* header = m_alarmList->header();
+    const QFontMetrics metrics(m_alarmList->font());
+    const int cellMargin =
+        2 * (m_alarmList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_alarmList) + 1);
+    int width = 2 * m_alarmList->frameWidth() + m_alarmList->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < AlarmChangesModel::ColumnCount; ++column) {
+        int columnWidth = header->sectionSizeHint(column);
+        for (const QString& text : AlarmChangesModel::possibleTexts(column))
+            columnWidth = std::max(columnWidth, metrics.horizontalAdvance(text) + cellMargin);
+        header->resizeSection(column, columnWidth);
+        width += columnWidth;
+    }
+    m_alarmList->setFixedWidth(width);
 }
 
 void TrendWindow::showEvent(QShowEvent* event)

@@ -45,6 +45,9 @@ public:
     void setSpan(std::chrono::minutes span);
     // Moves the window beside `panel`, on the screen the panel is on.
     void placeBeside(const QWidget& panel) override;
+    // Moves the window beside a panel of frame `panelFrame` on a screen of area `screenArea`,
+    // its own frame (the inside and `decoration`) within that area.
+    void placeBeside(const QRect& panelFrame, const QRect& screenArea, const QMargins& decoration = {});
 
     [[nodiscard]] std::chrono::minutes span() const { return m_span; }
     [[nodiscard]] TrendCharts& charts() { return m_charts; }
@@ -56,6 +59,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitAlarmList();
+
     const record::TrendHistory& m_history;
     TrendCharts m_charts;
     AlarmChangesModel m_alarmModel;

@@ -1,5 +1,7 @@
 #include "trend/WindowPlacement.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace trend {
@@ -23,6 +25,14 @@ QRect besidePanel(const QRect& panel, const QSize& wanted, const QSize& minimum,
     x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - width));
     const int y = std::clamp(panel.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - height));
     return {x, y, width, height};
+}
+
+QMargins decorationOf(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
 }
 
 } // namespace trend

@@ -2,8 +2,11 @@
 // the side with more room otherwise.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
+
+class QWidget;
 
 namespace trend {
 
@@ -11,5 +14,8 @@ namespace trend {
 // `screen` (the available area).
 [[nodiscard]] QRect besidePanel(const QRect& panel, const QSize& wanted, const QSize& minimum,
                                 const QRect& screen);
+
+// The window manager's decoration of `window` (title bar and borders): its frame less its inside.
+[[nodiscard]] QMargins decorationOf(const QWidget& window);
 
 } // namespace trend

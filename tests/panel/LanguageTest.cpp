@@ -113,9 +113,10 @@ TEST_F(PanelFixture, ClickingSwitchesAllCaptionsTwice)
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("QVRLaser_20180731"));
 }
 
-TEST_F(PanelFixture, SwitchOverwritesTheConnectButtonsStateCaption)
+TEST_F(PanelFixture, SwitchGivesAnOfflineConnectButtonItsOfflineCaption)
 {
-    // Connect reads "断开连接" while connected; the switch overwrites it all the same.
+    // Offline, a press connects, whatever the caption read before the switch (the connected
+    // case: panel_link_tests, ConnectNamesItsNextPressAfterEveryLanguageSwitch).
     dlg->setItemText(IDC_CONNECT, QStringLiteral("断开连接"));
     dlg->OnBnClickedLanguage();
     EXPECT_EQ(dlg->itemText(IDC_CONNECT), QStringLiteral("Connect"));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# with_xvfb.sh COMMAND [ARG...]: runs COMMAND on an X server of its own (Xvfb, 1280x800, no TCP,
-# a fresh cookie) and exits with COMMAND's status.
+# with_xvfb.sh COMMAND [ARG...]: runs COMMAND on an X server of its own (Xvfb, 1280x800 or
+# TRELMO_XVFB_SCREEN such as 2560x1440x24, no TCP, a fresh cookie) and exits with COMMAND's status.
 #
 # Unlike xvfb-run -a, the server picks a free display number itself (-displayfd), and the server
 # is waited for until it has exited. xvfb-run leaves its server going down in the background, so
@@ -30,7 +30,7 @@ echo "ffff 0000  0000  0012 $(printf 'MIT-MAGIC-COOKIE-1' | od -An -tx1 | tr -d 
 # for reading and writing, so that neither open waits for the other side.
 mkfifo "$work/display"
 exec {display_fd}<>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1280x800x24 -nolisten tcp -auth "$XAUTHORITY" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$display_fd" -screen 0 "${TRELMO_XVFB_SCREEN:-1280x800x24}" -nolisten tcp -auth "$XAUTHORITY" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 
 number=""

@@ -3,8 +3,11 @@
 
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -45,6 +48,76 @@ TEST_F(LinkFixture, ConnectOpensThePortAsksForTheBlockAndArmsTheStartTimer)
         click(IDC_CONNECT);
         EXPECT_EQ(text(IDC_CONNECT), QString::fromUtf8(language.connect));
         EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), QString::fromUtf8(language.closed));
+    }
+}
+
+// The panel's accessible button with this name, searched the way a screen reader walks the tree.
+QAccessibleInterface* buttonNamed(const panel::CTrelmoDlg& dlg, const QString& name)
+{
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(const_cast<panel::CTrelmoDlg*>(&dlg));
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QAccessibleInterface* child = root->child(i);
+        if (child && child->role() == QAccessible::Button && child->text(QAccessible::Name) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+// The pixels of `button` as drawn, against a button of the same place, font and kind that
+// shows `caption`: how many of them differ.
+qsizetype pixelsUnlike(QPushButton* button, const QString& caption)
+{
+    const QImage shown = button->grab().toImage();
+    QPushButton twin(caption, button->parentWidget());
+    twin.setGeometry(button->geometry());
+    twin.setFont(button->font());
+    twin.setAutoDefault(button->autoDefault());
+    twin.setDefault(button->isDefault());
+    const QImage drawn = twin.grab().toImage();
+    if (drawn.size() != shown.size())
+        return shown.width() * shown.height();
+    qsizetype unlike = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            unlike += shown.pixel(x, y) != drawn.pixel(x, y) ? 1 : 0;
+    }
+    return unlike;
+}
+
+// Connect names what its next press does, also after the language was switched while
+// connected: read by the name a screen reader finds and from the pixels on the screen.
+TEST_F(LinkFixture, ConnectNamesItsNextPressAfterEveryLanguageSwitch)
+{
+    auto* button = qobject_cast<QPushButton*>(dlg->item(IDC_CONNECT));
+    ASSERT_NE(button, nullptr);
+    const auto expectCaption = [&](const LanguageCase& language, bool connected) {
+        const QString next = QString::fromUtf8(connected ? language.disconnect : language.connect);
+        const QString other = QString::fromUtf8(connected ? language.connect : language.disconnect);
+        EXPECT_EQ(text(IDC_CONNECT).toStdString(), next.toStdString());
+        EXPECT_EQ(pixelsUnlike(button, next), 0);
+        EXPECT_GT(pixelsUnlike(button, other), 20);
+        EXPECT_EQ(buttonNamed(*dlg, other), nullptr) << other.toStdString();
+        QAccessibleInterface* named = buttonNamed(*dlg, next);
+        ASSERT_NE(named, nullptr) << next.toStdString();
+        EXPECT_EQ(named->object(), button);
+    };
+    connect();
+    for (const LanguageCase& language : {kLanguages[1], kLanguages[0], kLanguages[1]}) {
+        SCOPED_TRACE(language.connect);
+        QTest::mouseClick(dlg->item(IDC_LANGUAGE), Qt::LeftButton);
+        ASSERT_EQ(dlg->m_bEnglish, language.english);
+        expectCaption(language, true);
+    }
+    // The press does what the caption said; offline, the switch keeps "Connect".
+    pty.takeReceived();
+    click(IDC_CONNECT);
+    EXPECT_EQ(dlg->m_bConnected, 0);
+    EXPECT_NE(pty.takeReceived().find("$30;0*"), std::string::npos);
+    for (const LanguageCase& language : {kLanguages[0], kLanguages[1]}) {
+        SCOPED_TRACE(language.connect);
+        QTest::mouseClick(dlg->item(IDC_LANGUAGE), Qt::LeftButton);
+        ASSERT_EQ(dlg->m_bEnglish, language.english);
+        expectCaption(language, false);
     }
 }
 
