@@ -93,8 +93,9 @@ TEST_F(LineLockSandbox, ASecondOpenerIsRefusedWhileThePublisherHoldsTheLine)
         {}, {"TRELMO_MQTT_USER", "TRELMO_MQTT_PASSWORD", "TRELMO_MQTT_PASSWORD_FILE", "TRELMO_MQTT_CA"});
     ASSERT_TRUE(publisher.readLine(10s).starts_with("{\"time\":")) << publisher.errorOutput();
     ASSERT_TRUE(publisher.waitForError("connected to")) << publisher.errorOutput();
-    if (!staleLockFile)
+    if (!staleLockFile) {
         EXPECT_FALSE(lockFileOutside()) << "the publisher's lock file is in its own /tmp";
+    }
 
     const testing_support::ProgramRun second = status(false);
     EXPECT_EQ(second.exitCode, 2) << second.out.toStdString();
