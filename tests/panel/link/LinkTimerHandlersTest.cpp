@@ -40,7 +40,7 @@ TEST_F(LinkFixture, StartTimerFiresOnceAndStartsFastPolling)
     EXPECT_EQ(period(protocol::TIMER_WATCHDOG), protocol::kFastWatchdogMs);
     EXPECT_EQ(linkState(), LinkState::Polling);
     for (int poll = 1; poll <= 3; ++poll) {
-        reply("12;0"); // keep the watchdog content
+        reply("37;25"); // the last reply of a chain: the watchdog is content, no chain is awaited
         sent.clear();
         clock.advance(protocol::kFastPollMs);
         EXPECT_EQ(sent, std::vector<std::string>{"$12;*"}) << "poll " << poll;
@@ -57,11 +57,12 @@ TEST_F(LinkFixture, SilentLaserTripsTheWatchdogRightAfterTheStart)
     EXPECT_EQ(boxes.count(), 0u); // a silent laser is reported by the offline look alone
 }
 
-TEST_F(LinkFixture, ReplySeenLeftFromTheLastConnectionLetsOneLookPass)
+TEST_F(LinkFixture, ARepliesMarkLeftFromTheLastConnectionDoesNotKeepASilentLaser)
 {
+    // The watchdog judges replies read in its period: the last connection's are not among them.
     dlg->m_bReplySeen = 1;
     connect();
-    EXPECT_EQ(msUntilOffline(clock, *dlg, 10000), protocol::kStartDelayMs + 2 * protocol::kFastWatchdogMs);
+    EXPECT_EQ(msUntilOffline(clock, *dlg, 10000), protocol::kStartDelayMs + protocol::kFastWatchdogMs);
 }
 
 TEST_F(LinkFixture, WatchdogTripsOneToTwoPeriodsAfterTheLastReply)
