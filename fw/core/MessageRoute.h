@@ -47,7 +47,7 @@ public:
                          const std::function<void()>& meanwhile = {}) const;
     // Both sends run `meanwhile` on the sending thread every kMeanwhileMs while they wait for
     // the window thread (never when the sender is the window thread itself).
-    static constexpr int kMeanwhileMs = 5;
+    static constexpr int kMeanwhileMs = 10;
     // Any thread. Queues the message and returns at once; dropped if the route is closed first.
     void post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) const;
 

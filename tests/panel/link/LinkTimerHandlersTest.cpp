@@ -264,6 +264,7 @@ TEST(PanelTimers, AWindowThreadHeldUpOnEveryPeriodDefersTheVerdictOnceAtMost)
             EXPECT_EQ(offlineAfterMs, -1) << "a live laser was dropped";
             EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 0);
         } else {
+            ASSERT_NE(offlineAfterMs, -1) << "a silent laser was kept for 20 s";
             EXPECT_GT(offlineAfterMs, protocol::kFastWatchdogMs) << "dropped before the window";
             EXPECT_LE(offlineAfterMs, 3 * protocol::kFastWatchdogMs) << "a silent laser kept";
             EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 1);
