@@ -14,7 +14,9 @@
 #include "panel/PortList.h"
 #include "panel/PublishHooks.h"
 #include "panel/ServiceRecordHooks.h"
+#include "protocol/LinkWatchdog.h"
 #include "protocol/StatusAssembler.h"
+#include "protocol/StatusChainGate.h"
 #include "protocol/StatusDecoders.h"
 #include "res/StringTable.h"
 #include "serial/SerialPort.h"
@@ -327,9 +329,16 @@ private:
 
     int m_bReleasing = 0;         // the port is being released: ticks and clicks must not re-enter
     int m_bCloseWhenAnswered = 0; // a window-manager close came while a box was up
-    // The port's count of received bytes at the watchdog's last look.
-    std::uint64_t m_nBytesAtLastLook = 0;
+    // The link watchdog judges complete replies, counted as the port reads them; replies handed to
+    // the receiver are counted by the same rule (bytes can reach it by other ways than the port:
+    // a replay, a test), and the link lives on the larger count.
+    [[nodiscard]] std::uint64_t RepliesKnown() const;
+    protocol::LinkWatchdog m_linkWatchdog;
+    protocol::ReplyScanner m_handledReplies;
+    std::uint64_t m_nRepliesHandled = 0;
     int m_bWindowHeldUp = 0; // a poll tick came late since the watchdog's last look
+    // A poll tick starts a status chain only when the last one is not still awaited.
+    protocol::StatusChainGate m_statusChain;
     ServiceRecordHooks* m_pServiceRecord = nullptr;
 
     // Fleet window (panel/Fleet.cpp).

@@ -49,6 +49,8 @@ void CTrelmoDlg::OnConnect()
             config::rememberPort(rememberedPortName(choice));
             setItemText(IDC_CONNECT, Text(res::Str::Disconnect));
             m_statusAssembler.reset();
+            m_handledReplies.reset(); // the port reads the new line with a fresh scanner too
+            m_statusChain.reset();
             if (m_pServiceRecord)
                 m_pServiceRecord->linkStarted();
         } else {
@@ -69,6 +71,7 @@ void CTrelmoDlg::OnConnect()
     if (m_bPortOpen) {
         m_iconLaserOff.setIcon(m_hIconGreen);
         (void)m_port.QueueSend(protocol::kQuerySysParams);
+        m_statusChain.asked(m_clock.nowMs(), false); // the read-out's first query
         m_clock.setTimer(this, protocol::TIMER_START, protocol::kStartDelayMs);
     } else {
         ShowOffline();

@@ -9,6 +9,7 @@
 #include "protocol/DispatchTable.h"
 #include "protocol/LinkTimers.h"
 #include "protocol/Receiver.h"
+#include "protocol/StatusChainGate.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -177,8 +178,10 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
         return 0;
     const ByteDepth depth;
 
-    const protocol::ByteEffect effect =
-        protocol::acceptByte(g_receiver, static_cast<unsigned char>(wParam & 0xFF));
+    const auto byte = static_cast<unsigned char>(wParam & 0xFF);
+    if (m_handledReplies.take(byte))
+        ++m_nRepliesHandled;
+    const protocol::ByteEffect effect = protocol::acceptByte(g_receiver, byte);
     if (effect.mark == protocol::FrameMark::Opened)
         m_bFrameOpen = 1;
     else if (effect.mark == protocol::FrameMark::Closed)
@@ -205,6 +208,8 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
     if (row.nextStep != protocol::kStepUnchanged)
         g_receiver.nNextStep = row.nextStep;
     protocol::clearBody(g_receiver);
+    if (row.nextStep != protocol::kStepUnchanged) // a chain's reply
+        m_statusChain.answered(m_clock.nowMs(), protocol::answersStatusChain(row.code));
 
     if (m_bUserCommand)
         return 0;
@@ -212,6 +217,7 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
     switch (step.action) {
     case protocol::StepAction::SendQuery:
         (void)m_port.QueueSend(step.query);
+        m_statusChain.asked(m_clock.nowMs(), step.chain == protocol::Chain::Status);
         break;
     case protocol::StepAction::FinishReadout:
         updateData(false);

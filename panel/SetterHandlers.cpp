@@ -68,17 +68,17 @@ void CTrelmoDlg::OnChangeFanH()
 
 void CTrelmoDlg::OnClickExtPrr()
 {
-    runSetter(*this, Code::SetExtPrr);
+    runClickedSetter(*this, Code::SetExtPrr);
 }
 
 void CTrelmoDlg::OnClickPin9()
 {
-    runSetter(*this, Code::SetPin9);
+    runClickedSetter(*this, Code::SetPin9);
 }
 
 void CTrelmoDlg::OnClickPin23()
 {
-    runSetter(*this, Code::SetPin23);
+    runClickedSetter(*this, Code::SetPin23);
 }
 
 void CTrelmoDlg::OnClickGuide()

@@ -250,6 +250,14 @@ void runSetter(CTrelmoDlg& dlg, protocol::Code code)
     runSetter(dlg, *bindingOfCode(protocol::codeNumber(code)));
 }
 
+void runClickedSetter(CTrelmoDlg& dlg, protocol::Code code)
+{
+    const SetterBinding& binding = *bindingOfCode(protocol::codeNumber(code));
+    if (linkOpen(dlg))
+        dlg.m_laserCheckStates[binding.controlId] = dlg.checkState(binding.controlId) != 0 ? 0 : 1;
+    runSetter(dlg, binding);
+}
+
 void runConfirmation(CTrelmoDlg& dlg, protocol::Code code, std::string_view payload)
 {
     runConfirmation(dlg, *confirmedBy(protocol::codeNumber(code)), payload);

@@ -48,6 +48,11 @@ struct SetterBinding
 
 // Sends the setting of a binding from its control.
 void runSetter(CTrelmoDlg& dlg, const SetterBinding& binding);
+// A check box's setter run by the operator's click (mouse, key or accessibility action): the box
+// has toggled itself, so before the click it showed the other state. That state is what a
+// refusal puts back, also when the laser has not stated the box yet (PIN9 and PIN23 are never
+// read out, so the first click after a connect has nothing else to go back to).
+void runClickedSetter(CTrelmoDlg& dlg, protocol::Code code);
 void runSetter(CTrelmoDlg& dlg, protocol::Code code);
 
 // Takes the laser's echo of a setting whose echo is compared.

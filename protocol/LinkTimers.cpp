@@ -2,7 +2,7 @@
 
 namespace protocol {
 
-TickAction decideTick(int id, const WatchdogLook& look)
+TickAction decideTick(int id)
 {
     switch (id) {
     case TIMER_START:
@@ -10,9 +10,7 @@ TickAction decideTick(int id, const WatchdogLook& look)
     case TIMER_POLL:
         return TickAction::Poll;
     case TIMER_WATCHDOG:
-        if (look.boxInsideByte || look.windowHeldUp)
-            return TickAction::HoldWatchdog;
-        return look.replySeen || look.lineHeard ? TickAction::KeepAlive : TickAction::Disconnect;
+        return TickAction::Watch;
     default:
         return TickAction::Ignore;
     }

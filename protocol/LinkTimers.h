@@ -19,31 +19,12 @@ enum class TickAction
 {
     Ignore,       // not one of the link's timers
     StartPolling, // start poll and watchdog with the fast periods, stop the start timer
-    Poll,         // link lamp grey, send the first status query
-    KeepAlive,    // the laser was heard since the last look: clear the mark
-    Disconnect,   // the laser fell silent: disconnect as the operator would
-    HoldWatchdog, // no byte can arrive while a box opened inside a byte's handling is shown
+    Poll,         // link lamp grey, start a status chain unless one is still awaited
+    Watch,        // the watchdog looks at the link (LinkWatchdog.h judges)
 };
 
-// What the watchdog knows at its look.
-struct WatchdogLook
-{
-    bool replySeen = false;     // a reply completed (was handled) since the last look
-    bool lineHeard = false;     // the line delivered bytes since the last look, or holds bytes
-                                // the window thread has not handled yet
-    bool boxInsideByte = false; // the tick is dispatched by a box opened while a received byte
-                                // was being handled
-    bool windowHeldUp = false;  // a poll or this look came late: the window thread was held up,
-                                // so the laser may not have been asked in time
-};
-
-// What the tick of timer `id` does. The link counts as alive when the line delivered, whatever
-// the window thread has handled so far: a window thread that is late (a busy machine, an
-// accessibility client walking the window) must not take a live laser for a silent one. While a
-// box opened inside a byte's handling is shown, the link cannot deliver, so the watchdog holds
-// and leaves the mark alone; it holds as well for a period in which the window thread was held
-// up, since the poll of that period may have gone out late or not at all.
-[[nodiscard]] TickAction decideTick(int id, const WatchdogLook& look);
+// What the tick of timer `id` does.
+[[nodiscard]] TickAction decideTick(int id);
 
 // The link as the timers see it.
 enum class LinkState

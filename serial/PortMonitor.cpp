@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -58,6 +59,10 @@ void waitUntilSent(const QSerialPort& serial, const fw::StopToken& stop)
     (void)stop;
 #endif
 }
+
+// Bytes read ahead while the owner is busy are held in the port's buffer up to this many; a line
+// that sends more meanwhile waits in the driver.
+constexpr qint64 kReadAheadLimit = 64 * 1024;
 
 constexpr const char* kHungUpText = "The device went away (the line was hung up).";
 
@@ -119,6 +124,7 @@ void PortMonitor::MonitorProc()
     if (m_ended || !m_serial) // stopped, or the link lost, before monitoring began
         return;
     m_serial->clear();
+    forgetReadAhead();
     // Alive once the line is purged: what arrives from here on is read and delivered.
     m_shared.alive = true;
     m_monitoring = true;
@@ -182,8 +188,12 @@ bool PortMonitor::pullQueuedInput()
 void PortMonitor::onLineEvent()
 {
     if (!(m_setup.eventMask & EV_RXCHAR)) {
-        countReceived(m_serial->readAll().size()); // nobody asked for the bytes, but the line lives
-        (void)m_shared.route.sendEach(WM_SERIAL_CHAR, nullptr, 0, lParam(), m_shared.stop, m_notifications);
+        readAhead(); // nobody asked for the bytes, but the line lives
+        (void)m_serial->readAll();
+        m_nReadAhead = 0;
+        nothingInHand();
+        (void)m_shared.route.sendEach(WM_SERIAL_CHAR, nullptr, 0, lParam(), m_shared.stop, m_notifications,
+                                      [this] { readWhileWaiting(); });
         return;
     }
     DrainInput();
@@ -194,23 +204,75 @@ void PortMonitor::DrainInput()
     while (!stopRequested() && !m_linkLoss) {
         if (m_serial->bytesAvailable() == 0 && !pullQueuedInput())
             return;
+        readAhead();
         const qint64 count = m_serial->read(reinterpret_cast<char*>(m_input.data()), qint64(m_input.size()));
         if (count <= 0)
             return;
-        countReceived(count);
+        m_nReadAhead = std::max<qint64>(m_nReadAhead - count, 0);
         m_shared.traffic.inputInHand = true;
         m_shared.traffic.waitingForOwner = true;
-        (void)m_shared.route.sendEach(WM_SERIAL_CHAR, m_input.data(), std::size_t(count), lParam(),
-                                      m_shared.stop, m_notifications);
+        const std::size_t handled =
+            m_shared.route.sendEach(WM_SERIAL_CHAR, m_input.data(), std::size_t(count), lParam(),
+                                    m_shared.stop, m_notifications, [this] { readWhileWaiting(); });
+        handedOver(handled);
         m_shared.traffic.waitingForOwner = false;
         m_shared.traffic.inputInHand = false;
     }
 }
 
-void PortMonitor::countReceived(qint64 count)
+// Counts the bytes in the port's input buffer that have not been counted yet, and the replies
+// they complete: a reply is stamped when its last byte is in this thread's hands, however long
+// the owner then takes to handle it.
+void PortMonitor::readAhead()
 {
-    if (count > 0)
-        m_shared.traffic.bytesReceived += static_cast<std::uint64_t>(count);
+    const qint64 available = m_serial->bytesAvailable();
+    if (available <= m_nReadAhead)
+        return;
+    m_ahead.resize(static_cast<std::size_t>(available));
+    const qint64 seen = m_serial->peek(m_ahead.data(), available);
+    if (seen <= m_nReadAhead)
+        return;
+    const auto* fresh = reinterpret_cast<const unsigned char*>(m_ahead.data()) + m_nReadAhead;
+    const auto count = static_cast<std::size_t>(seen - m_nReadAhead);
+    m_shared.traffic.bytesReceived += count;
+    if (const std::size_t replies = m_replies.take({fresh, count}); replies > 0)
+        m_shared.traffic.repliesRead += replies;
+    m_nReadAhead = seen;
+}
+
+// While the owner has not yet handled what this thread handed over (bytes, or the notice of a
+// write), input that arrives is read ahead and counted, up to a bound (beyond it the driver
+// keeps the bytes); it is handed over once the owner is done. A reply that arrives then counts
+// as arrived, whatever the window thread is doing.
+void PortMonitor::readWhileWaiting()
+{
+    if (stopRequested() || m_linkLoss || !m_serial || !m_serial->isOpen() ||
+        m_serial->bytesAvailable() >= kReadAheadLimit)
+        return;
+    if (pullQueuedInput())
+        readAhead();
+}
+
+// The input buffer was purged: nothing in it is counted any more, and a frame begun is gone.
+void PortMonitor::forgetReadAhead()
+{
+    m_nReadAhead = 0;
+    m_replies.reset();
+    nothingInHand();
+}
+
+// The owner has handled the first `count` bytes handed over: the replies they end are off hand.
+void PortMonitor::handedOver(std::size_t count)
+{
+    if (const std::size_t replies = m_handedOver.take({m_input.data(), count}); replies > 0)
+        m_shared.traffic.repliesHandedOver += replies;
+}
+
+// Nothing read waits for the owner any more (purged, not asked for, or the thread ends).
+void PortMonitor::nothingInHand()
+{
+    m_handedOver.reset();
+    m_shared.traffic.repliesHandedOver = m_shared.traffic.repliesRead.load();
 }
 
 void PortMonitor::SendPending()
@@ -222,6 +284,7 @@ void PortMonitor::SendPending()
     // left already (see below), and on a pseudo-terminal purging output would discard a frame
     // the far end has not read yet.
     m_serial->clear(QSerialPort::Input);
+    forgetReadAhead();
     if (m_shared.beforeWrite)
         m_shared.beforeWrite();
     const auto length = static_cast<qint64>(m_frame.size());
@@ -242,6 +305,7 @@ void PortMonitor::writeLastFrames()
         return;
     while (m_shared.slot.take(m_frame)) {
         m_serial->clear(QSerialPort::Input);
+        forgetReadAhead();
         if (m_shared.beforeWrite)
             m_shared.beforeWrite();
         const auto length = static_cast<qint64>(m_frame.size());
@@ -255,7 +319,7 @@ void PortMonitor::writeLastFrames()
 void PortMonitor::deliver(unsigned message, std::uintptr_t wParam)
 {
     m_shared.traffic.waitingForOwner = true;
-    (void)m_shared.route.send(message, wParam, lParam(), m_shared.stop);
+    (void)m_shared.route.send(message, wParam, lParam(), m_shared.stop, [this] { readWhileWaiting(); });
     m_shared.traffic.waitingForOwner = false;
 }
 
@@ -298,6 +362,7 @@ void PortMonitor::finish()
 {
     m_ended = true;
     m_monitoring = false;
+    nothingInHand();
     writeLastFrames();
     m_serial->close();
     m_shared.alive = false;
@@ -308,6 +373,7 @@ void PortMonitor::loseLink()
 {
     m_ended = true;
     m_monitoring = false;
+    nothingInHand();
     m_serial->close();
     if (m_shared.linkLost)
         m_shared.linkLost(*m_linkLoss);

@@ -7,6 +7,7 @@
 
 #include "fw/core/MessageRoute.h"
 #include "fw/core/StopToken.h"
+#include "protocol/LinkWatchdog.h"
 #include "serial/LineOpen.h"
 #include "serial/LineSettings.h"
 #include "serial/LineTraffic.h"
@@ -79,7 +80,12 @@ private:
     void DrainInput();
     void SendPending();
     void writeLastFrames();
-    void countReceived(qint64 count);
+    void readAhead();
+    void takeInHand();
+    void readWhileWaiting();
+    void forgetReadAhead();
+    void handedOver(std::size_t count);
+    void nothingInHand();
     void keepReading();
     void onError(QSerialPort::SerialPortError error);
     void finish();
@@ -101,6 +107,12 @@ private:
     std::string m_frame;                   // the frame being written, taken out of the send slot
     std::vector<unsigned> m_notifications; // after each delivery of input, from the event mask
     std::vector<unsigned char> m_input = std::vector<unsigned char>(4096); // bytes in hand
+    // Bytes at the front of the port's input buffer that have been counted (and scanned for
+    // replies) already: those read ahead while the thread waited for the owner.
+    qint64 m_nReadAhead = 0;
+    std::vector<char> m_ahead;           // a look at the input buffer, kept for its capacity
+    protocol::ReplyScanner m_replies;    // over the bytes as they are read
+    protocol::ReplyScanner m_handedOver; // over the same bytes, as the owner has handled them
 };
 
 } // namespace serial

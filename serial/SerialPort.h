@@ -99,11 +99,18 @@ public:
     [[nodiscard]] bool hasMonitorThread() const { return m_pMonitorThread != nullptr; }
     // Bytes the monitor thread has read from the line, over this object's life (any thread).
     [[nodiscard]] std::uint64_t bytesReceived() const { return m_traffic.bytesReceived; }
+    // Complete replies the monitor thread has read, over this object's life (any thread). Each is
+    // counted as its last byte is read, also while the thread waits for the owner to handle
+    // earlier bytes or a write's notice: what the link watchdog judges the laser by.
+    [[nodiscard]] std::uint64_t repliesRead() const { return m_traffic.repliesRead; }
+    // Whether a complete reply the monitor thread read still waits for the owner to handle it
+    // (the window thread is behind the line: the laser has answered, the panel not yet asked on).
+    [[nodiscard]] bool hasReplyInHand() const { return m_traffic.repliesRead > m_traffic.repliesHandedOver; }
     // Whether the monitor thread holds bytes it read and handed to the owner, who has not handled
     // them yet (the window thread is busy, or a box opened while handling one is shown).
     [[nodiscard]] bool hasInputInHand() const { return m_traffic.inputInHand; }
     // Whether the monitor thread waits for the owner to handle bytes or a notification it handed
-    // over; it reads nothing meanwhile.
+    // over; meanwhile it only reads ahead (counting replies), and delivers what it read later.
     [[nodiscard]] bool isWaitingForOwner() const { return m_traffic.waitingForOwner; }
     // Writes whose notice the owner has handled (any thread): the thread is back to reading.
     [[nodiscard]] std::uint64_t writesNoticed() const { return m_traffic.writesNoticed; }

@@ -66,7 +66,8 @@ std::shared_ptr<MessageRoute::Gate> MessageRoute::currentGate() const
 }
 
 std::optional<std::intptr_t> MessageRoute::send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
-                                                const StopToken& stop) const
+                                                const StopToken& stop,
+                                                const std::function<void()>& meanwhile) const
 {
     std::shared_ptr<Gate> gate = currentGate();
     if (!gate)
@@ -95,14 +96,15 @@ std::optional<std::intptr_t> MessageRoute::send(unsigned message, std::uintptr_t
     });
     if (!queued)
         return std::nullopt;
-    if (!stop.waitUntil([&] { return call->done; }, [&] { call->abandoned = true; }))
+    if (!stop.waitUntil([&] { return call->done; }, [&] { call->abandoned = true; }, kMeanwhileMs, meanwhile))
         return std::nullopt;
     return call->result;
 }
 
 std::size_t MessageRoute::sendEach(unsigned message, const unsigned char* bytes, std::size_t count,
                                    std::intptr_t lParam, const StopToken& stop,
-                                   const std::vector<unsigned>& trailing) const
+                                   const std::vector<unsigned>& trailing,
+                                   const std::function<void()>& meanwhile) const
 {
     std::shared_ptr<Gate> gate = currentGate();
     if (!gate || (count == 0 && trailing.empty()))
@@ -143,10 +145,12 @@ std::size_t MessageRoute::sendEach(unsigned message, const unsigned char* bytes,
     if (!queued)
         return 0;
     std::size_t handled = 0;
-    (void)stop.waitUntil([&] {
-        handled = call->handled;
-        return call->done;
-    });
+    (void)stop.waitUntil(
+        [&] {
+            handled = call->handled;
+            return call->done;
+        },
+        {}, kMeanwhileMs, meanwhile);
     return handled;
 }
 

@@ -7,6 +7,7 @@
 #include "fw/core/StopToken.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,7 +34,8 @@ public:
     // when the route is closed, or when `stop` was raised before onMessage returned (the
     // message is then dropped if it had not started, or left to finish on its own).
     [[nodiscard]] std::optional<std::intptr_t> send(unsigned message, std::uintptr_t wParam,
-                                                    std::intptr_t lParam, const StopToken& stop) const;
+                                                    std::intptr_t lParam, const StopToken& stop,
+                                                    const std::function<void()>& meanwhile = {}) const;
     // Any thread. Hands `count` bytes over as one message each (wParam: the byte), in order,
     // then each of `trailing` (wParam 0), all in one trip to the window thread, and waits until
     // they are handled. Before each message the stop and the route are checked: what follows a
@@ -41,7 +43,11 @@ public:
     // the wait ended on the stop).
     std::size_t sendEach(unsigned message, const unsigned char* bytes, std::size_t count,
                          std::intptr_t lParam, const StopToken& stop,
-                         const std::vector<unsigned>& trailing = {}) const;
+                         const std::vector<unsigned>& trailing = {},
+                         const std::function<void()>& meanwhile = {}) const;
+    // Both sends run `meanwhile` on the sending thread every kMeanwhileMs while they wait for
+    // the window thread (never when the sender is the window thread itself).
+    static constexpr int kMeanwhileMs = 10;
     // Any thread. Queues the message and returns at once; dropped if the route is closed first.
     void post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) const;
 

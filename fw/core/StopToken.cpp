@@ -1,5 +1,6 @@
 #include "fw/core/StopToken.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -53,6 +54,28 @@ bool StopToken::waitUntil(const std::function<bool()>& ready, const std::functio
     if (onGiveUp)
         onGiveUp();
     return false;
+}
+
+bool StopToken::waitUntil(const std::function<bool()>& ready, const std::function<void()>& onGiveUp,
+                          int everyMs, const std::function<void()>& meanwhile) const
+{
+    if (!meanwhile)
+        return waitUntil(ready, onGiveUp);
+    for (;;) {
+        {
+            std::unique_lock lock(m_state->mutex);
+            m_state->wake.wait_for(lock, std::chrono::milliseconds(everyMs),
+                                   [&] { return ready() || m_state->requested; });
+            if (ready())
+                return true;
+            if (m_state->requested) {
+                if (onGiveUp)
+                    onGiveUp();
+                return false;
+            }
+        }
+        meanwhile();
+    }
 }
 
 } // namespace fw

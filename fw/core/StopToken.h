@@ -27,6 +27,10 @@ public:
     // same lock when the wait ends on the stop, so the other side can tell that nobody waits.
     [[nodiscard]] bool waitUntil(const std::function<bool()>& ready,
                                  const std::function<void()>& onGiveUp = {}) const;
+    // The same, running `meanwhile` (outside the lock) every `everyMs` milliseconds while it
+    // waits: a worker that waits for the window thread can go on watching its own input.
+    [[nodiscard]] bool waitUntil(const std::function<bool()>& ready, const std::function<void()>& onGiveUp,
+                                 int everyMs, const std::function<void()>& meanwhile) const;
 
 private:
     struct State;

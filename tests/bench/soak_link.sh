@@ -3,16 +3,25 @@
 # time; a panel that goes offline while its laser answers has dropped a live laser.
 #   tests/bench/soak_link.sh [SECONDS] [PANELS]   default 3600 s (an hour) and 4 panels
 # Needs a build (BUILD, default build/default). Each simulator traces what it receives; a
-# "$30;0*" before the end is a drop. Prints the polls and drops of each panel every ten minutes
-# and at the end; exits 1 on a drop or a panel that ended. Not part of the CTest suite.
+# "$30;0*" before the end is a drop. Prints the polls and drops of each panel every REPORT_EVERY
+# seconds (default 600) and at the end; exits 1 on a drop or a panel that ended. BUSY=N runs N
+# busy loops beside the panels (a loaded machine; N = the number of cores loads them all). Not
+# part of the CTest suite.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-3600}"
 panels="${2:-4}"
 build="${BUILD:-build/default}"
+report_every="${REPORT_EVERY:-600}"
+busy="${BUSY:-0}"
 work=$(mktemp -d)
 source scripts/lib/sim-and-display.sh
 trap 'stop_started; rm -rf "$work"' EXIT
+
+for ((b = 0; b < busy; ++b)); do
+  bash -c 'while :; do :; done' &
+  pids+=($!)
+done
 
 panel_pids=()
 for ((n = 1; n <= panels; ++n)); do
@@ -35,9 +44,15 @@ report() {
   done
 }
 
+# Elapsed seconds come from the shell's clock, not from counting turns of the loop: each turn
+# also spends time on its checks, which a long soak would otherwise add to the time asked for.
 failed=0
-for ((s = 1; s <= seconds; ++s)); do
+start=$SECONDS
+s=0
+next_report=$report_every
+while ((s < seconds)); do
   sleep 1
+  s=$((SECONDS - start))
   for ((n = 1; n <= panels; ++n)); do
     if ! kill -0 "${panel_pids[n - 1]}" 2>/dev/null; then
       echo "soak: panel $n ended after $s s (see its log below)" >&2
@@ -51,11 +66,14 @@ for ((s = 1; s <= seconds; ++s)); do
     fi
   done
   ((failed)) && break
-  ((s % 600 == 0)) && report "$s"
+  if ((s >= next_report && s < seconds)); then
+    report "$s"
+    next_report=$((next_report + report_every))
+  fi
 done
 report "$s"
 for ((n = 1; n <= panels; ++n)); do
   (($(count "$n" '$12;*') > 0)) || { echo "soak: panel $n never polled" >&2; failed=1; }
 done
 ((failed)) && exit 1
-echo "soak: no panel dropped its laser in $seconds s"
+echo "soak: no panel dropped its laser in $s s ($panels panels, $busy busy loops)"

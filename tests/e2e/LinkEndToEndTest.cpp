@@ -7,6 +7,7 @@
 #include "panel/CTrelmoDlg.h"
 #include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"
+#include "protocol/StatusChainGate.h"
 #include "res/resource.h"
 #include "support/WaitFor.h"
 
@@ -116,6 +117,47 @@ TEST_F(LinkEndToEnd, SilentLaserPutsThePanelOfflineWithinTheWatchdogWindow)
     EXPECT_EQ(dlg->itemText(IDC_FEEDBACK_PROMPT), QStringLiteral("GUI关闭"));
     EXPECT_EQ(count("$30;0*"), 1);
     EXPECT_EQ(boxes.count(), 0u);
+}
+
+// A laser that answers each request 100 ms late: a status chain of nine takes longer than the
+// poll period. The simulator's trace shows what it was asked and when it answered: a status
+// request never waits beside another (no queue builds up), and the chains go on.
+class SlowLaserEndToEnd : public LinkEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.start({QStringLiteral("--trace"), QStringLiteral("--delay=100")}))
+            << sim.error().toStdString();
+        qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
+        panel::resetReceiverState();
+        dlg = std::make_unique<panel::CTrelmoDlg>(fw::systemClock(), boxes);
+        dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
+        dlg->create();
+    }
+};
+
+TEST_F(SlowLaserEndToEnd, NoStatusRequestWaitsBehindAnother)
+{
+    connectAndRead();
+    ASSERT_TRUE(waitFor([&] { return count("$37;*") >= 4; }, 30s)) << count("$37;*") << " chains";
+    int awaited = 0;
+    int mostAwaited = 0;
+    for (const QString& line : sim.log().split(u'\n')) {
+        const qsizetype request = line.indexOf(QStringLiteral("<- $"));
+        const qsizetype reply = line.indexOf(QStringLiteral("-> $"));
+        const qsizetype at = request >= 0 ? request : reply;
+        if (at < 0 || line.size() < at + 6)
+            continue;
+        const int code = line.mid(at + 4, 2).toInt();
+        if (!protocol::answersStatusChain(code))
+            continue;
+        awaited += request >= 0 ? 1 : -1;
+        mostAwaited = std::max(mostAwaited, awaited);
+    }
+    EXPECT_EQ(mostAwaited, 1) << sim.log().toStdString();
+    EXPECT_EQ(dlg->m_bConnected, 1);
+    EXPECT_EQ(count("$30;0*"), 0);
 }
 
 TEST_F(LinkEndToEnd, HungUpLineGoesOfflineWithOneMessage)

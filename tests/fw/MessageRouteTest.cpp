@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using testing_support::waitFor;
@@ -222,6 +224,49 @@ TEST(MessageRoute, SendFromTheWindowThreadCallsDirectly)
     const fw::StopToken stop;
     EXPECT_EQ(route.send(1033, 21, 1, stop), 42);
     EXPECT_EQ(target.received.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MessageRoute, ASenderWaitingForTheWindowThreadRunsItsMeanwhileWork)
+{
+    // The window thread is busy (it does not dispatch) for a while: the sender goes on with its
+    // own work (the monitor thread reads the line ahead) and still gets its message handled, or
+    // gives up on the stop. The window thread itself never runs that work.
+    RecordingTarget target;
+    fw::MessageRoute route;
+    route.open(&target);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "handled");
+        const fw::StopToken stop;
+        std::atomic<int> meanwhile = 0;
+        std::atomic<bool> meanwhileOnWindowThread = false;
+        const auto work = [&] {
+            meanwhile += 1;
+            meanwhileOnWindowThread = meanwhileOnWindowThread || fw::onWindowThread();
+        };
+        auto sending = std::async(std::launch::async, [&] {
+            const auto one = route.send(1031, 21, 3, stop, work);
+            const unsigned char bytes[] = {'$', '*'};
+            const std::size_t each = route.sendEach(1031, bytes, 2, 3, stop, {}, work);
+            return std::make_pair(one, each);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // busy, not dispatching
+        EXPECT_GE(meanwhile.load(), 3) << "the sender did nothing while it waited";
+        if (stopped) {
+            // Still busy: the stop alone releases the sender, which drops what it handed over.
+            stop.request();
+            EXPECT_EQ(sending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        }
+        EXPECT_TRUE(
+            waitFor([&] { return sending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        const auto [one, each] = sending.get();
+        EXPECT_EQ(one.has_value(), !stopped);
+        EXPECT_EQ(each, stopped ? 0u : 2u);
+        EXPECT_FALSE(meanwhileOnWindowThread.load());
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 using namespace testing_support;
@@ -195,6 +197,48 @@ TEST_F(SerialPortFixture, BytesReadFromTheLineAreCountedBeforeTheWindowHandlesTh
     ASSERT_TRUE(waitForBytes(8));
     EXPECT_TRUE(waitFor([&] { return !port.hasInputInHand() && !port.isWaitingForOwner(); }));
     EXPECT_EQ(port.bytesReceived(), 8u);
+}
+
+TEST_F(SerialPortFixture, RepliesAreCountedAsReadAlsoWhileAWriteNoticeWaits)
+{
+    // The owner has not taken the notice of a write (the window thread is busy): the monitor
+    // thread reads on meanwhile, and counts each complete reply as its last byte comes; noise
+    // and a frame not ended count nothing. Handed over later, in order, nothing is lost.
+    openAndMonitor();
+    ASSERT_TRUE(port.QueueSend("$12;*"));
+    const auto waitWithoutDispatching = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    std::string written;
+    ASSERT_TRUE(waitWithoutDispatching([&] {
+        written += pty.takeReceived();
+        return port.isWaitingForOwner() && written == "$12;*";
+    })) << written;
+    ASSERT_EQ(port.writesNoticed(), 0u);
+
+    const std::string line = "xxxx$12;165*yy$13;";
+    ASSERT_TRUE(pty.write(line));
+    EXPECT_TRUE(waitWithoutDispatching([&] { return port.bytesReceived() == line.size(); }))
+        << port.bytesReceived();
+    EXPECT_EQ(port.repliesRead(), 1u);
+    EXPECT_TRUE(port.hasReplyInHand());
+    ASSERT_TRUE(pty.write("1*"));
+    EXPECT_TRUE(waitWithoutDispatching([&] { return port.repliesRead() == 2u; }));
+    EXPECT_TRUE(owner.messages.empty());
+
+    ASSERT_TRUE(waitForBytes(line.size() + 2));
+    EXPECT_TRUE(waitFor([&] { return !port.hasReplyInHand(); }));
+    EXPECT_EQ(port.writesNoticed(), 1u);
+    std::string delivered;
+    for (const auto& m : owner.messages)
+        if (m.message == WM_SERIAL_CHAR)
+            delivered.push_back(static_cast<char>(m.wParam));
+    EXPECT_EQ(delivered, line + "1*");
+    EXPECT_EQ(port.repliesRead(), 2u);
 }
 
 TEST_F(SerialPortFixture, AFrameQueuedInsideAByteHandlerIsWrittenAfterTheRestOfTheBurst)

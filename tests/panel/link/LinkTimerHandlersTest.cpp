@@ -1,5 +1,6 @@
 // The start, poll and watchdog timers on virtual time.
 #include "LinkFixture.h"
+#include "protocol/StatusChainGate.h"
 #include "support/WaitFor.h"
 
 #include <QAbstractEventDispatcher>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <set>
 #include <thread>
 #include <utility>
@@ -40,7 +42,7 @@ TEST_F(LinkFixture, StartTimerFiresOnceAndStartsFastPolling)
     EXPECT_EQ(period(protocol::TIMER_WATCHDOG), protocol::kFastWatchdogMs);
     EXPECT_EQ(linkState(), LinkState::Polling);
     for (int poll = 1; poll <= 3; ++poll) {
-        reply("12;0"); // keep the watchdog content
+        reply("37;25"); // the last reply of a chain: the watchdog is content, no chain is awaited
         sent.clear();
         clock.advance(protocol::kFastPollMs);
         EXPECT_EQ(sent, std::vector<std::string>{"$12;*"}) << "poll " << poll;
@@ -57,11 +59,12 @@ TEST_F(LinkFixture, SilentLaserTripsTheWatchdogRightAfterTheStart)
     EXPECT_EQ(boxes.count(), 0u); // a silent laser is reported by the offline look alone
 }
 
-TEST_F(LinkFixture, ReplySeenLeftFromTheLastConnectionLetsOneLookPass)
+TEST_F(LinkFixture, ARepliesMarkLeftFromTheLastConnectionDoesNotKeepASilentLaser)
 {
+    // The watchdog judges replies read in its period: the last connection's are not among them.
     dlg->m_bReplySeen = 1;
     connect();
-    EXPECT_EQ(msUntilOffline(clock, *dlg, 10000), protocol::kStartDelayMs + 2 * protocol::kFastWatchdogMs);
+    EXPECT_EQ(msUntilOffline(clock, *dlg, 10000), protocol::kStartDelayMs + protocol::kFastWatchdogMs);
 }
 
 TEST_F(LinkFixture, WatchdogTripsOneToTwoPeriodsAfterTheLastReply)
@@ -217,6 +220,59 @@ TEST(PanelTimers, APeriodTheWindowThreadDidNotKeepIsNotJudged)
     qunsetenv("TRELMO_COM1");
 }
 
+TEST(PanelTimers, AWindowThreadHeldUpOnEveryPeriodDefersTheVerdictOnceAtMost)
+{
+    // The window thread is held 300 ms of every period, so every tick comes late. A laser that
+    // answers is kept; one that falls silent is dropped no later than one period after the
+    // window (one to two periods after its last reply).
+    struct Case
+    {
+        const char* name;
+        bool answering;
+    };
+    for (const Case c : {Case{"answering", true}, Case{"silent", false}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::PseudoTerminal pty;
+        ASSERT_TRUE(pty.isOpen());
+        qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
+        panel::resetReceiverState();
+        fw::ScriptedMessageBoxes boxes;
+        LateTicksClock clock;
+        panel::CTrelmoDlg dlg(clock, boxes);
+        std::vector<std::string> sent;
+        dlg.m_port.setSendObserver([&](std::string_view frame) { sent.emplace_back(frame); });
+        dlg.create();
+        qobject_cast<QAbstractButton*>(dlg.item(IDC_CONNECT))->click();
+        ASSERT_EQ(dlg.m_bPortOpen, 1);
+        clock.virtualTime.advance(protocol::kStartDelayMs);
+        const auto reply = [&](std::string_view body) {
+            for (const char ch : "$" + std::string(body) + "*")
+                dlg.onMessage(serial::WM_SERIAL_CHAR, static_cast<unsigned char>(ch), dlg.m_nPort);
+        };
+        reply("37;25"); // the last reply before the window thread is held
+
+        clock.lateMs = 300;
+        int offlineAfterMs = -1;
+        for (int ms = 1; ms <= 20'000 && offlineAfterMs < 0; ++ms) {
+            clock.virtualTime.advance(1);
+            if (c.answering && ms % protocol::kFastPollMs == 0)
+                reply("37;25"); // every poll answered, late as the window thread is
+            if (!dlg.m_bConnected)
+                offlineAfterMs = ms;
+        }
+        if (c.answering) {
+            EXPECT_EQ(offlineAfterMs, -1) << "a live laser was dropped";
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 0);
+        } else {
+            ASSERT_NE(offlineAfterMs, -1) << "a silent laser was kept for 20 s";
+            EXPECT_GT(offlineAfterMs, protocol::kFastWatchdogMs) << "dropped before the window";
+            EXPECT_LE(offlineAfterMs, 3 * protocol::kFastWatchdogMs) << "a silent laser kept";
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 1);
+        }
+        qunsetenv("TRELMO_COM1");
+    }
+}
+
 TEST(PanelTimers, PollAndWatchdogRunOnPreciseTimersWithTheDescribedPeriods)
 {
     // The periods are the laser's contract: a coarse timer may tick 5 % early.
@@ -277,6 +333,50 @@ TEST_F(LinkFixture, StateTransitionsOfOneConnection)
     EXPECT_EQ(linkState(), LinkState::Polling);
     click(IDC_CONNECT);
     EXPECT_EQ(linkState(), LinkState::Offline);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkFixture, ALaserSlowerThanOneChainAPeriodIsNotAskedForMore)
+{
+    // The laser answers each request 100 ms after it comes to it, one at a time: a status chain
+    // of nine takes 900 ms, longer than the 500 ms poll period. No request may wait behind
+    // another (no queue builds up), so every value shown is at most one reply time old.
+    constexpr int kReplyMs = 100;
+    connectAndPoll();
+    std::deque<std::pair<std::string, std::int64_t>> queue; // (code, when asked) at the laser
+    std::size_t seen = 0;
+    std::int64_t busyUntil = 0;
+    std::int64_t longestWaitMs = 0;
+    std::size_t mostQueued = 0;
+    int chainsEnded = 0;
+    for (int ms = 0; ms < 30'000; ++ms) {
+        clock.advance(1);
+        const std::int64_t now = clock.nowMs();
+        for (; seen < sent.size(); ++seen) {
+            const std::string code = sent[seen].substr(1, 2);
+            if (!protocol::answersStatusChain(std::stoi(code)))
+                continue; // the read-out's and other requests are not answered here
+            if (queue.empty())
+                busyUntil = now + kReplyMs;
+            queue.emplace_back(code, now);
+        }
+        mostQueued = std::max(mostQueued, queue.size());
+        if (!queue.empty() && now >= busyUntil) {
+            const auto [code, askedAt] = queue.front();
+            queue.pop_front();
+            longestWaitMs = std::max(longestWaitMs, now - askedAt);
+            chainsEnded += code == "37" ? 1 : 0;
+            reply(code + ";0");
+            busyUntil = now + kReplyMs;
+        }
+        ASSERT_EQ(dlg->m_bConnected, 1) << "dropped after " << ms << " ms";
+    }
+    EXPECT_EQ(mostQueued, 1u) << "requests queued at the laser";
+    EXPECT_LE(longestWaitMs, kReplyMs) << "a value waited behind other requests";
+    EXPECT_GE(chainsEnded, 30'000 / (9 * kReplyMs + protocol::kFastPollMs)) << "the chains did not go on";
 }
 
 } // namespace
