@@ -162,6 +162,7 @@ Outcome parseArguments(std::span<const std::string_view> args, Invocation& inv)
             if (!takeValue(args, i, arg, value) || !parseNumber(value, inv.timeoutMs) || inv.timeoutMs < 1 ||
                 inv.timeoutMs > kMaxTimeoutMs)
                 return usage("--timeout needs milliseconds from 1 to " + std::to_string(kMaxTimeoutMs));
+            inv.timeoutGiven = true;
         } else if (name == "--interval") {
             if (!takeValue(args, i, arg, value) || !parseSeconds(value, inv.intervalS) || inv.intervalS < 0 ||
                 inv.intervalS > kMaxIntervalS)

@@ -41,6 +41,7 @@ struct Invocation
     std::string port = "COM1"; // COMn or a device path
     Format format = Format::Text;
     int timeoutMs = kDefaultTimeoutMs; // per request
+    bool timeoutGiven = false;         // --timeout was on the command line
     Command command = Command::None;
     std::vector<std::string> operands;    // set: NAME VALUE; emission: on|off; params: FILE
     double intervalS = kDefaultIntervalS; // watch

@@ -31,7 +31,8 @@ Outcome startPublishing(const Invocation& invocation, std::ostream& err,
         if (state.phase == told->second.phase && state.reason == told->second.reason)
             return;
         told->second = state;
-        err << "trelmo-cli: publishing: " << fleet::describe(state, p->url()) << std::endl;
+        // One write for the whole line: watch tells the laser's state there too.
+        err << "trelmo-cli: publishing: " + fleet::describe(state, p->url()) + "\n" << std::flush;
     });
     return done();
 }

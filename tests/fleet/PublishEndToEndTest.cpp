@@ -206,6 +206,65 @@ TEST_F(PublishTest, TlsIsVerifiedAgainstTheNamedCa)
     EXPECT_EQ(parsed(status->payload)["alarms"].toArray().size(), 6);
 }
 
+// The publisher runs unattended: a lost reply keeps the laser online; a laser lost with its
+// line (hung up, unplugged) or silent past the watchdog's period is published offline once, and
+// the publisher opens the line again by itself, reads the laser out and publishes it online.
+// Each change is one line on standard error, and only a signal ends it.
+TEST_F(PublishTest, ALostLaserIsPublishedOfflineOnceAndComesBackByItself)
+{
+    const std::string link = m_dir.path("laser");
+    const std::string control = m_dir.path("control-linked");
+    simtest::SimProcess sim({"--control", control, "--link", link});
+    ASSERT_FALSE(sim.readLine().empty());
+    MqttBroker broker(m_dir.path(""));
+    MqttSubscriber sub(broker, kTopics + "+");
+    auto watch = std::make_unique<ChildProcess>(
+        TRELMO_CLI_PROGRAM, std::vector<std::string>{"--port", link, "--json", "watch", "--interval", "0.1",
+                                                     "--publish", broker.url()});
+    const auto expectState = [&](const char* state) {
+        const auto message = sub.next("/state", 10s);
+        ASSERT_TRUE(message) << "no " << state << "\n" << watch->errorOutput();
+        EXPECT_EQ(message->payload, state) << watch->errorOutput();
+    };
+    const auto expectReadOutAndOnline = [&] {
+        const auto info = sub.next("/info", 10s);
+        ASSERT_TRUE(info) << watch->errorOutput();
+        EXPECT_EQ(parsed(info->payload)["serial_number"].toString().toStdString(), kSerial);
+        expectState("online");
+    };
+    expectReadOutAndOnline();
+
+    // One reply lost: told, ridden through, and the laser stays online.
+    simtest::writeControl(control, "drop 13");
+    ASSERT_TRUE(watch->waitForError("no reply to $13;* from " + link)) << watch->errorOutput();
+    expectRows(*watch, 5);
+
+    for (const char* fault : {"hangup 300", "unplug 1500", "silent"}) {
+        SCOPED_TRACE(fault);
+        simtest::writeControl(control, fault);
+        expectState("offline");
+        if (std::string_view(fault) == "silent")
+            simtest::writeControl(control, "talk");
+        expectReadOutAndOnline();
+        expectRows(*watch, 3);
+    }
+    // Nothing else was published on the state topic: one offline and one online per fault.
+    EXPECT_FALSE(sub.next("/state", 1s));
+
+    const std::string err = watch->errorOutput();
+    const auto count = [&err](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("the laser is lost, publishing offline"), 3u) << err;
+    EXPECT_EQ(count("the laser answers again on " + link), 3u) << err;
+    EXPECT_EQ(count("the line went away (hung up or unplugged)"), 2u) << err;
+    EXPECT_EQ(count("has not answered within the watchdog's period"), 1u) << err;
+    EXPECT_EQ(watch->stop(SIGTERM), 0) << err;
+}
+
 // Two lasers whose serial numbers differ only where the topic has to escape: each keeps its own
 // topics, its own retained read-out and its own state.
 TEST_F(PublishTest, SerialNumbersThatDifferOnlyInPunctuationNeverShareATopic)
