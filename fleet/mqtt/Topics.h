@@ -21,8 +21,13 @@ namespace fleet {
 inline constexpr std::string_view kDefaultTopicPrefix = "trelmo/";
 inline constexpr std::string_view kStateOnline = "online";
 inline constexpr std::string_view kStateOffline = "offline";
-// The broker's keepalive: a publisher that dies is declared offline within 1.5 times this.
-inline constexpr int kKeepAliveS = 10;
+// The broker's keepalive. A broker sends the will of a client it has not heard from for 1.5
+// times this; mosquitto looks for such clients every 5 s. So a publisher that dies or freezes is
+// declared offline within 1.5 * 6 + 5 = 14 s, inside the 15 s the documentation promises.
+inline constexpr int kKeepAliveS = 6;
+inline constexpr int kBrokerKeepAliveLookS = 5;
+inline constexpr int kOfflineWithinS = 15;
+static_assert(kKeepAliveS * 3 / 2 + kBrokerKeepAliveLookS < kOfflineWithinS);
 
 enum class TopicKind
 {

@@ -11,7 +11,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <span>
 #include <thread>
 #include <vector>
@@ -24,18 +23,12 @@ using Clock = std::chrono::steady_clock;
 // Messages handed to libmosquitto and not yet sent (QoS 0) or acknowledged (QoS 1). Keeping this
 // small keeps libmosquitto's own, unbounded queue short, so that our bounded one does the dropping.
 constexpr int kMaxInFlight = 32;
-// How long closing waits for the broker to take the last "offline", and for a thread that is
-// still looking up the broker's name, before it gives up on them.
-constexpr auto kGoodbyeWait = std::chrono::seconds(1);
-constexpr auto kStopWait = std::chrono::seconds(3);
-
-std::string clientIdFor(const std::string& serial)
-{
-    // Two publishers of one serial number (a panel and a forgotten cli) must not keep throwing
-    // each other off the broker, so the id carries a random part.
-    std::random_device random;
-    return "trelmo-" + serial.substr(0, 40) + "-" + std::to_string(random() % 1'000'000);
-}
+// How long closing waits for the broker to take the last "offline", and, in all, for the
+// publisher's thread (a broker that does not answer, a name still being looked up) before it
+// leaves the thread to end on its own: a service is stopped within half a second whatever the
+// broker does. A broker that did not take the "offline" in time sends the will instead.
+constexpr auto kGoodbyeWait = std::chrono::milliseconds(200);
+constexpr auto kStopWait = std::chrono::milliseconds(250);
 
 } // namespace
 
@@ -167,7 +160,9 @@ MqttClient::Handlers Publisher::Core::handlers()
 void Publisher::Core::makeClient(std::unique_lock<std::mutex>& lock)
 {
     clientSerial = serial;
-    client = std::make_unique<MqttClient>(clientIdFor(serial), options.broker, handlers());
+    // Two publishers of one serial number (a panel and a forgotten cli) must not keep throwing
+    // each other off the broker: the id is the process's own.
+    client = std::make_unique<MqttClient>(MqttClient::uniqueClientId('P'), options.broker, handlers());
     if (!client->setupError().empty() ||
         !client->setWill(topic(TopicKind::State), kStateOffline, kQosState, true)) {
         setPhase(PublishState::Phase::Retrying,

@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -265,6 +269,72 @@ TEST_F(PublishTest, ALostLaserIsPublishedOfflineOnceAndComesBackByItself)
     EXPECT_EQ(watch->stop(SIGTERM), 0) << err;
 }
 
+// What the broker saw of the publisher: its client id fits MQTT 3.1.1's 23 letters and digits and
+// is its own; the keepalive lets the broker declare a frozen publisher offline within the 15 s
+// the documentation promises (mosquitto looks at 1.5 times the keepalive, every 5 s).
+TEST_F(PublishTest, ClientIdsFitMqtt311AndAFrozenPublisherIsOfflineWithin15s)
+{
+    MqttBroker broker(m_dir.path(""));
+    simtest::SimProcess otherSim({});
+    const std::string otherLine = otherSim.readLine();
+    MqttSubscriber sub(broker, kTopics + "state");
+    auto watch = startWatch(broker.url());
+    auto other = std::make_unique<ChildProcess>(
+        TRELMO_CLI_PROGRAM, std::vector<std::string>{"--port", otherLine, "watch", "--publish", broker.url(),
+                                                     "--topic-prefix", "hall2/"});
+    const auto online = sub.next("/state");
+    ASSERT_TRUE(online) << watch->errorOutput();
+    ASSERT_EQ(online->payload, "online");
+    ASSERT_TRUE(other->waitForError("connected to")) << other->errorOutput();
+
+    std::set<std::string> ids;
+    const std::string log = broker.log();
+    const std::regex connected(R"(New client connected from \S+ as (\S+) \(p\d, c\d, k(\d+))");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), connected); it != std::sregex_iterator();
+         ++it) {
+        const std::string id = (*it)[1];
+        if (!id.starts_with("trelmo"))
+            continue;
+        ids.insert(id);
+        EXPECT_LE(id.size(), 23u) << id;
+        EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); })) << id;
+        EXPECT_LE(std::stoi((*it)[2]) * 3 / 2 + 5, 15) << (*it)[0];
+    }
+    EXPECT_EQ(ids.size(), 2u) << log;
+
+    // Frozen, as a hung process is: the broker sends its will in time.
+    ::kill(watch->pid(), SIGSTOP);
+    const auto offline = sub.next("/state", 15s);
+    ::kill(watch->pid(), SIGCONT);
+    ASSERT_TRUE(offline) << broker.log();
+    EXPECT_EQ(offline->payload, "offline");
+}
+
+// SIGTERM ends a publishing watch at once, whether the broker answers, stopped answering or is
+// gone: the goodbye is waited for only briefly (the broker's will says "offline" otherwise).
+TEST_F(PublishTest, SigtermEndsThePublisherAtOnceWhateverTheBrokerDoes)
+{
+    for (const char* broken : {"answering", "paused", "killed"}) {
+        SCOPED_TRACE(broken);
+        MqttBroker broker(m_dir.path(""));
+        auto watch = startWatch(broker.url());
+        ASSERT_TRUE(watch->waitForError("connected to")) << watch->errorOutput();
+        expectRows(*watch, 3);
+        if (std::string_view(broken) == "paused")
+            broker.pause();
+        if (std::string_view(broken) == "killed") {
+            broker.kill();
+            ASSERT_TRUE(watch->waitForError("retrying")) << watch->errorOutput();
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(watch->stop(SIGTERM), 0) << watch->errorOutput();
+        // Twice the aim of half a second, for a loaded machine; it took 2 to 3 s before.
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+        if (std::string_view(broken) == "paused")
+            broker.resume();
+    }
+}
+
 // Two lasers whose serial numbers differ only where the topic has to escape: each keeps its own
 // topics, its own retained read-out and its own state.
 TEST_F(PublishTest, SerialNumbersThatDifferOnlyInPunctuationNeverShareATopic)
@@ -328,6 +398,19 @@ TEST(PublishArguments, BadPublishingSettingsStopBeforeTheLineIsOpened)
         {{"watch", "--publish", "mqtt://broker"},
          {"TRELMO_MQTT_PASSWORD_FILE=/nonexistent/pw"},
          "/nonexistent/pw"},
+        // A folder opens but reads nothing: never an anonymous login, nor an empty password.
+        {{"watch", "--publish", "mqtt://broker"},
+         {"TRELMO_MQTT_PASSWORD_FILE=/tmp"},
+         "TRELMO_MQTT_PASSWORD_FILE: cannot read the password file /tmp: Is a directory"},
+        {{"watch", "--publish", "mqtt://broker"},
+         {"TRELMO_MQTT_USER=laser7", "TRELMO_MQTT_PASSWORD_FILE=/tmp"},
+         "TRELMO_MQTT_PASSWORD_FILE: cannot read the password file /tmp: Is a directory"},
+        {{"watch", "--publish", "mqtts://broker"},
+         {"TRELMO_MQTT_CA=/nonexistent/ca.pem"},
+         "TRELMO_MQTT_CA: cannot read the CA file /nonexistent/ca.pem"},
+        {{"watch", "--publish", "mqtt://broker"},
+         {"TRELMO_MQTT_PASSWORD=secret"},
+         "no user (TRELMO_MQTT_USER)"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--port", "/nonexistent/line"};
