@@ -19,8 +19,10 @@ Outcome startPublishing(const Invocation& invocation, std::ostream& err,
     std::optional<fleet::BrokerSettings> broker = fleet::brokerSettings(invocation.publishUrl, error);
     if (!broker)
         return fail(Exit::Usage, "--publish: " + error);
-    publisher =
-        std::make_unique<fleet::Publisher>(fleet::Publisher::Options{*broker, invocation.topicPrefix});
+    fleet::Publisher::Options options{*broker, invocation.topicPrefix};
+    options.haDiscoveryPrefix = invocation.haDiscoveryPrefix;
+    options.haDiscoveryRemove = invocation.haDiscoveryRemove;
+    publisher = std::make_unique<fleet::Publisher>(std::move(options));
     fleet::Publisher* p = publisher.get();
     // Told from the publisher's threads; the phase and reason only, so that a broker that keeps
     // dropping messages does not fill the log with a line per message.

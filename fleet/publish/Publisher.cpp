@@ -1,5 +1,6 @@
 #include "fleet/publish/Publisher.h"
 
+#include "fleet/mqtt/HaDiscovery.h"
 #include "fleet/mqtt/MqttClient.h"
 #include "fleet/mqtt/Topics.h"
 #include "fleet/publish/PublishQueue.h"
@@ -51,6 +52,7 @@ struct Publisher::Core
     PublishQueue queue;
     std::string serial; // as it stands in the topics; empty before the first read-out
     std::string infoPayload;
+    std::vector<OutgoingMessage> discovery; // Home Assistant's configs, sent before the read-out
     bool lineHeld = false;
     std::optional<std::array<bool, protocol::kAlarmCount>> lastAlarms;
 
@@ -247,8 +249,9 @@ void Publisher::Core::run()
         if (client && connected) {
             if (announceInfo && lineHeld && !infoPayload.empty()) {
                 announceInfo = false;
-                const OutgoingMessage info{topic(TopicKind::Info), infoPayload, kQosInfo, true};
-                publishNow(lock, {&info, 1});
+                std::vector<OutgoingMessage> messages = discovery;
+                messages.push_back({topic(TopicKind::Info), infoPayload, kQosInfo, true});
+                publishNow(lock, messages);
                 continue;
             }
             if (announceState) {
@@ -310,6 +313,12 @@ void Publisher::laserInfoRead(const protocol::LaserInfo& info)
     std::unique_lock lock(m_core->mutex);
     m_core->serial = topicSerial(info.serialNumber);
     m_core->infoPayload = protocol::infoJson(info);
+    m_core->discovery.clear();
+    if (const Options& o = m_core->options; !o.haDiscoveryPrefix.empty())
+        for (HaConfig& config : haDiscoveryConfigs(o.haDiscoveryPrefix, o.topicPrefix, info))
+            m_core->discovery.push_back({std::move(config.topic),
+                                         o.haDiscoveryRemove ? std::string() : std::move(config.payload),
+                                         kQosInfo, true});
     m_core->lineHeld = true;
     m_core->lastAlarms.reset();
     m_core->announceState = m_core->announceInfo = true;

@@ -335,6 +335,68 @@ TEST_F(PublishTest, SigtermEndsThePublisherAtOnceWhateverTheBrokerDoes)
     }
 }
 
+// Home Assistant's discovery, opt-in: the laser's configs are retained under the discovery prefix
+// (what Home Assistant finds whenever it subscribes), each reading from the laser's own topics;
+// asked to, the publisher removes them with empty retained configs.
+TEST_F(PublishTest, HomeAssistantDiscoveryIsRetainedAndRemovedWhenAsked)
+{
+    MqttBroker broker(m_dir.path(""));
+    // What the publisher sent: the latest message on each config topic, once it has sent all 11
+    // (a live subscriber sees what was retained before them first).
+    const auto publishOnce = [&](const std::string& option) {
+        MqttSubscriber live(broker, "homeassistant/#");
+        ChildProcess watch(TRELMO_CLI_PROGRAM,
+                           {"--port", m_line, "watch", "--publish", broker.url(), option});
+        const bool removing = option == "--ha-discovery-remove";
+        std::map<std::string, std::string> configs;
+        for (int sent = 0; sent < 11;) {
+            const auto config = live.next("/config");
+            if (!config)
+                break;
+            const std::string payload = config->payload == "(null)" ? "" : config->payload;
+            configs[config->topic] = payload;
+            sent += payload.empty() == removing;
+        }
+        EXPECT_EQ(watch.stop(SIGTERM), 0) << watch.errorOutput();
+        return configs;
+    };
+    const std::string device = std::string("trelmo_") + kSerial;
+    std::set<std::string> expected;
+    for (const char* reading : {"power", "pulse_width", "prr", "board_temp", "pump_temp"})
+        expected.insert("homeassistant/sensor/" + device + "/" + reading + "/config");
+    for (int alarm = 1; alarm <= 6; ++alarm)
+        expected.insert("homeassistant/binary_sensor/" + device + "/alarm" + std::to_string(alarm) +
+                        "/config");
+
+    const std::map<std::string, std::string> announced = publishOnce("--ha-discovery");
+    std::set<std::string> topics;
+    for (const auto& [topic, payload] : announced) {
+        topics.insert(topic);
+        const QJsonObject config = parsed(payload);
+        EXPECT_EQ(config["state_topic"].toString().toStdString(), kTopics + "status") << topic;
+        EXPECT_EQ(config["availability_topic"].toString().toStdString(), kTopics + "state") << topic;
+        EXPECT_EQ(config["device"].toObject()["serial_number"].toString().toStdString(), kSerial) << topic;
+    }
+    EXPECT_EQ(topics, expected);
+    {
+        MqttSubscriber later(broker, "homeassistant/#");
+        int retained = 0;
+        while (later.next("/config", 1s))
+            ++retained;
+        EXPECT_EQ(retained, 11) << "the configs are retained for a Home Assistant that comes later";
+    }
+
+    const std::map<std::string, std::string> removed = publishOnce("--ha-discovery-remove");
+    topics.clear();
+    for (const auto& [topic, payload] : removed) {
+        topics.insert(topic);
+        EXPECT_EQ(payload, "") << topic;
+    }
+    EXPECT_EQ(topics, expected);
+    MqttSubscriber later(broker, "homeassistant/#");
+    EXPECT_FALSE(later.next("/config", 1s)) << "a config is still retained";
+}
+
 // Two lasers whose serial numbers differ only where the topic has to escape: each keeps its own
 // topics, its own retained read-out and its own state.
 TEST_F(PublishTest, SerialNumbersThatDifferOnlyInPunctuationNeverShareATopic)
