@@ -28,7 +28,8 @@ void FleetLauncher::showFleet()
             fw::BoxRequest request;
             request.parent = m_panel;
             request.text = QStringLiteral("The fleet's broker '%1' cannot be used: %2.")
-                               .arg(m_url, QString::fromStdString(error));
+                               .arg(QString::fromStdString(fleet::urlWithoutCredentials(m_url.toStdString())),
+                                    QString::fromStdString(error));
             request.buttons = fw::BoxButtons::Ok;
             request.icon = fw::BoxIcon::Warning;
             (void)m_boxes.show(request);

@@ -87,7 +87,9 @@ QString PanelPublishing::publishItemText(bool english) const
 {
     if (!m_startError.isEmpty())
         return local(res::Str::PublishItemState, english)
-            .arg(local(res::Str::PublishCannotStart, english).arg(m_url, m_startError));
+            .arg(local(res::Str::PublishCannotStart, english)
+                     .arg(QString::fromStdString(fleet::urlWithoutCredentials(m_url.toStdString())),
+                          m_startError));
     if (!m_publisher)
         return local(res::Str::PublishItem, english);
     const fleet::PublishState s = m_publisher->state();
@@ -133,8 +135,9 @@ void PanelPublishing::choosePublishing()
     if (!fleet::parseBrokerUrl(chosen->toStdString(), error)) {
         fw::BoxRequest request;
         request.parent = m_window;
-        request.text =
-            local(res::Str::PublishCannotStart, m_english).arg(*chosen, QString::fromStdString(error));
+        request.text = local(res::Str::PublishCannotStart, m_english)
+                           .arg(QString::fromStdString(fleet::urlWithoutCredentials(chosen->toStdString())),
+                                QString::fromStdString(error));
         request.buttons = fw::BoxButtons::Ok;
         request.icon = fw::BoxIcon::Warning;
         (void)m_boxes.show(request);

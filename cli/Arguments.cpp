@@ -2,6 +2,7 @@
 
 #include "cli/MessageText.h"
 #include "fleet/mqtt/BrokerSettings.h"
+#include "fleet/mqtt/HaDiscovery.h"
 #include "fleet/mqtt/Topics.h"
 #include "protocol/Conversions.h"
 #include "protocol/Setters.h"
@@ -25,7 +26,9 @@ struct CommandWord
 constexpr CommandWord kCommands[] = {
     {"status", Command::Status, 0, "status"},
     {"info", Command::Info, 0, "info"},
-    {"watch", Command::Watch, 0, "watch [--interval S] [--count N] [--publish URL [--topic-prefix P]]"},
+    {"watch", Command::Watch, 0,
+     "watch [--interval S] [--count N] [--publish URL [--topic-prefix P] [--ha-discovery[=PREFIX]] "
+     "[--ha-discovery-remove]]"},
     {"set", Command::Set, 2, "set NAME VALUE"},
     {"emission", Command::Emission, 1, "emission on --confirm | emission off"},
     {"params", Command::ParamsSave, 2, "params save FILE | params load FILE"},
@@ -107,6 +110,10 @@ Outcome checkCommand(Invocation& inv, const std::vector<std::string>& words, boo
         return usage("--publish and --topic-prefix belong to watch");
     if (prefixGiven && inv.publishUrl.empty())
         return usage("--topic-prefix belongs to --publish");
+    if ((!inv.haDiscoveryPrefix.empty() || inv.haDiscoveryRemove) && inv.publishUrl.empty())
+        return usage("--ha-discovery and --ha-discovery-remove belong to --publish");
+    if (inv.haDiscoveryRemove && inv.haDiscoveryPrefix.empty())
+        inv.haDiscoveryPrefix = fleet::kDefaultHaDiscoveryPrefix;
     if (inv.format == Format::Csv && inv.command != Command::Status && inv.command != Command::Watch)
         return usage("--csv belongs to status and watch");
     return done();
@@ -158,6 +165,7 @@ Outcome parseArguments(std::span<const std::string_view> args, Invocation& inv)
             if (!takeValue(args, i, arg, value) || !parseNumber(value, inv.timeoutMs) || inv.timeoutMs < 1 ||
                 inv.timeoutMs > kMaxTimeoutMs)
                 return usage("--timeout needs milliseconds from 1 to " + std::to_string(kMaxTimeoutMs));
+            inv.timeoutGiven = true;
         } else if (name == "--interval") {
             if (!takeValue(args, i, arg, value) || !parseSeconds(value, inv.intervalS) || inv.intervalS < 0 ||
                 inv.intervalS > kMaxIntervalS)
@@ -181,6 +189,17 @@ Outcome parseArguments(std::span<const std::string_view> args, Invocation& inv)
                 return usage("--topic-prefix needs a topic prefix without + or #, such as plant1/trelmo/");
             inv.topicPrefix = *prefix;
             prefixGiven = true;
+        } else if (name == "--ha-discovery") {
+            // The prefix only after '=': a word after the option is the command or an operand.
+            std::optional<std::string> prefix = fleet::normalisedTopicPrefix(
+                arg.size() > name.size() ? arg.substr(name.size() + 1) : fleet::kDefaultHaDiscoveryPrefix);
+            if (!prefix || prefix->empty())
+                return usage(
+                    "--ha-discovery takes Home Assistant's discovery prefix after '=', without + or #, "
+                    "such as --ha-discovery=homeassistant/");
+            inv.haDiscoveryPrefix = *prefix;
+        } else if (arg == "--ha-discovery-remove") {
+            inv.haDiscoveryRemove = true;
         } else if (name == "--access-code" || name == "--code" || name == "--password") {
             return usage("the access code is never taken from the command line, where other users can read "
                          "it: set TRELMO_ACCESS_CODE, or type it when asked on a terminal");

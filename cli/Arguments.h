@@ -41,6 +41,7 @@ struct Invocation
     std::string port = "COM1"; // COMn or a device path
     Format format = Format::Text;
     int timeoutMs = kDefaultTimeoutMs; // per request
+    bool timeoutGiven = false;         // --timeout was on the command line
     Command command = Command::None;
     std::vector<std::string> operands;    // set: NAME VALUE; emission: on|off; params: FILE
     double intervalS = kDefaultIntervalS; // watch
@@ -48,6 +49,8 @@ struct Invocation
     bool confirm = false;                 // emission on
     std::string publishUrl;               // watch: the broker to publish to (mqtt:// or mqtts://)
     std::string topicPrefix = "trelmo/";  // watch --publish: where the laser's topics begin
+    std::string haDiscoveryPrefix;        // watch --publish: Home Assistant's discovery prefix, or none
+    bool haDiscoveryRemove = false;       // watch --publish: remove the laser's Home Assistant entities
 };
 
 // Parses the arguments after the program's name. Options may stand anywhere; "--" ends them.

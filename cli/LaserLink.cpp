@@ -26,10 +26,29 @@ int codeOfFrame(const std::string& frame)
     return frame.size() > 3 ? protocol::toNumber(std::string_view(frame).substr(1, 2)) : 0;
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A reply as the laser frames it: opened by "$", two digits of code and ";" before the "*".
+bool isWholeReply(bool opened, const std::string& body)
+{
+    return opened && body.size() >= 3 && isDigit(body[0]) && isDigit(body[1]) && body[2] == ';';
+}
+
 } // namespace
+
+void LaserLink::close()
+{
+    if (m_serial.isOpen())
+        m_serial.close();
+    m_serial.clearError();
+}
 
 Outcome LaserLink::open(const std::string& port)
 {
+    m_lineGone = false;
     const unsigned com = serial::comNumberOf(port);
     m_device = com ? serial::comDeviceName(com) : port;
     const std::string named = com && m_device != port ? port + " (" + m_device + ")" : m_device;
@@ -53,6 +72,7 @@ Outcome LaserLink::exchange(const std::string& frame, protocol::ReplyCuts& reply
     // Whatever came before this request is not its answer.
     m_serial.clear(QSerialPort::Input);
     protocol::ReceiverState receiver;
+    bool opened = false; // a "$" began the body being received
     const int code = codeOfFrame(frame);
     QElapsedTimer waited;
     waited.start();
@@ -64,6 +84,9 @@ Outcome LaserLink::exchange(const std::string& frame, protocol::ReplyCuts& reply
         if (stopRequested())
             return fail(Exit::Stopped, std::string("stopped by ") + stopSignalName() +
                                            " while waiting for the reply to " + shownFrame(frame));
+        if (m_givenUp && m_givenUp())
+            return fail(Exit::NoReply, "no reply to " + shownFrame(frame) + " from " + m_device +
+                                           ": the laser has not answered within the watchdog's period");
         const qint64 left = m_timeoutMs - waited.elapsed();
         if (left <= 0) {
             if (m_serial.error() != QSerialPort::NoError && m_serial.error() != QSerialPort::TimeoutError)
@@ -80,10 +103,17 @@ Outcome LaserLink::exchange(const std::string& frame, protocol::ReplyCuts& reply
         }
         const QByteArray bytes = m_serial.readAll();
         for (const char byte : bytes) {
-            if (!protocol::acceptByte(receiver, static_cast<unsigned char>(byte)).dispatch)
+            const protocol::ByteEffect effect =
+                protocol::acceptByte(receiver, static_cast<unsigned char>(byte));
+            if (effect.mark == protocol::FrameMark::Opened)
+                opened = true;
+            if (!effect.dispatch)
                 continue;
             protocol::ReplyCuts cuts = protocol::takeCuts(receiver);
             protocol::clearBody(receiver);
+            if (isWholeReply(opened, cuts.body))
+                ++m_completed;
+            opened = false;
             if (!cuts.body.empty() && cuts.body.front() == 'E')
                 return fail(Exit::Refused, "the laser refused " + shownFrame(frame) + " (it answered " +
                                                quoted(cuts.body) + ")");
@@ -117,6 +147,7 @@ Outcome LaserLink::lineLost(const std::string& frame)
 {
     // Qt keeps the text of an earlier error (a pseudo-terminal's refused RTS) for a failed read,
     // so a read that failed is told by what it means: the far end went away.
+    m_lineGone = true;
     const QSerialPort::SerialPortError error = m_serial.error();
     const std::string why = error == QSerialPort::ReadError || error == QSerialPort::ResourceError
                                 ? "the line went away (hung up or unplugged)"

@@ -7,6 +7,7 @@
 #include "protocol/Receiver.h"
 
 #include <QSerialPort>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,20 @@ public:
                                    const std::function<void(const protocol::ReplyCuts&)>& onReply);
 
     [[nodiscard]] const std::string& device() const { return m_device; }
+    [[nodiscard]] bool isOpen() const { return m_serial.isOpen(); }
+
+    // watch: how long each reply is waited for from now on.
+    void setReplyTimeout(int ms) { m_timeoutMs = ms; }
+    // watch: asked while a reply is waited for; when it says the laser is gone, the wait ends with
+    // exit 3 at once.
+    void setGivenUp(std::function<bool()> givenUp) { m_givenUp = std::move(givenUp); }
+    // The complete replies ("$NN;...*") received so far, whichever request they answer: what
+    // keeps the laser present for the watchdog. Bytes that make no such reply do not count.
+    [[nodiscard]] std::uint64_t completedReplies() const { return m_completed; }
+    // Whether the last exchange failed because the line itself went away (hung up, unplugged).
+    [[nodiscard]] bool lineGone() const { return m_lineGone; }
+    // Gives the line up, so that open() may take it again.
+    void close();
 
 private:
     [[nodiscard]] Outcome lineLost(const std::string& frame);
@@ -39,6 +54,9 @@ private:
     int m_timeoutMs;
     std::string m_device;
     QSerialPort m_serial;
+    std::function<bool()> m_givenUp;
+    std::uint64_t m_completed = 0;
+    bool m_lineGone = false;
 };
 
 } // namespace cli

@@ -19,8 +19,10 @@ Outcome startPublishing(const Invocation& invocation, std::ostream& err,
     std::optional<fleet::BrokerSettings> broker = fleet::brokerSettings(invocation.publishUrl, error);
     if (!broker)
         return fail(Exit::Usage, "--publish: " + error);
-    publisher =
-        std::make_unique<fleet::Publisher>(fleet::Publisher::Options{*broker, invocation.topicPrefix});
+    fleet::Publisher::Options options{*broker, invocation.topicPrefix};
+    options.haDiscoveryPrefix = invocation.haDiscoveryPrefix;
+    options.haDiscoveryRemove = invocation.haDiscoveryRemove;
+    publisher = std::make_unique<fleet::Publisher>(std::move(options));
     fleet::Publisher* p = publisher.get();
     // Told from the publisher's threads; the phase and reason only, so that a broker that keeps
     // dropping messages does not fill the log with a line per message.
@@ -31,7 +33,8 @@ Outcome startPublishing(const Invocation& invocation, std::ostream& err,
         if (state.phase == told->second.phase && state.reason == told->second.reason)
             return;
         told->second = state;
-        err << "trelmo-cli: publishing: " << fleet::describe(state, p->url()) << std::endl;
+        // One write for the whole line: watch tells the laser's state there too.
+        err << "trelmo-cli: publishing: " + fleet::describe(state, p->url()) + "\n" << std::flush;
     });
     return done();
 }

@@ -8,7 +8,9 @@
 namespace protocol {
 namespace {
 
-std::string quoted(std::string_view text)
+// `keepUtf8`: bytes above 127 stay as they are (a UTF-8 text of the program's own); otherwise
+// each is escaped as the character of its value, so that any bytes from the line make JSON.
+std::string quoted(std::string_view text, bool keepUtf8 = false)
 {
     std::string out = "\"";
     for (const char c : text) {
@@ -16,7 +18,7 @@ std::string quoted(std::string_view text)
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20 || byte > 0x7E) {
+        } else if (byte < 0x20 || byte == 0x7F || (byte > 0x7F && !keepUtf8)) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", byte);
             out += escape;
@@ -84,6 +86,16 @@ JsonObject& JsonObject::integers(std::string_view key, std::span<const int> valu
 JsonObject& JsonObject::booleans(std::string_view key, std::span<const bool> values)
 {
     return member(key, array(values, [](bool v) { return std::string(v ? "true" : "false"); }));
+}
+
+JsonObject& JsonObject::utf8(std::string_view key, std::string_view value)
+{
+    return member(key, quoted(value, true));
+}
+
+JsonObject& JsonObject::object(std::string_view key, const JsonObject& value)
+{
+    return member(key, value.line());
 }
 
 std::string JsonObject::line() const

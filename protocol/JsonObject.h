@@ -22,6 +22,11 @@ public:
     JsonObject& reading(std::string_view key, std::optional<double> value);
     JsonObject& integers(std::string_view key, std::span<const int> values);
     JsonObject& booleans(std::string_view key, std::span<const bool> values);
+    // A text of the program's own in UTF-8 ("\u00b0C"), kept as it is but for quotes,
+    // backslashes and control characters; text() is for what comes from the laser.
+    JsonObject& utf8(std::string_view key, std::string_view value);
+    // An object inside this one.
+    JsonObject& object(std::string_view key, const JsonObject& value);
 
     // The object on one line, and with one member per line.
     [[nodiscard]] std::string line() const;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace fleet {
@@ -22,16 +23,33 @@ std::optional<int> portNumber(std::string_view text)
     return port;
 }
 
+// Why `path` cannot be read as a whole file (a folder opens but reads nothing), or nothing.
+std::optional<std::string> unreadable(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return std::string(std::strerror(EISDIR));
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
 // The first line of the file, without its line end.
 std::optional<std::string> passwordFromFile(const std::string& path, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the password file " + path + ": " + std::strerror(errno);
+    if (const std::optional<std::string> why = unreadable(path)) {
+        error = "TRELMO_MQTT_PASSWORD_FILE: cannot read the password file " + path + ": " + *why;
         return std::nullopt;
     }
+    std::ifstream file(path, std::ios::binary);
     std::string line;
     std::getline(file, line);
+    if (file.bad()) {
+        error =
+            "TRELMO_MQTT_PASSWORD_FILE: cannot read the password file " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
@@ -100,6 +118,20 @@ std::optional<BrokerUrl> parseBrokerUrl(std::string_view url, std::string& error
     return parsed;
 }
 
+std::string urlWithoutCredentials(std::string_view url)
+{
+    const std::size_t scheme = url.find("://");
+    const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+    // The last '@' anywhere: a password may hold '/', '?' or '#' too.
+    const std::size_t at = url.rfind('@');
+    if (at == std::string_view::npos || at < hostStart)
+        return std::string(url);
+    std::string out(url.substr(0, hostStart));
+    out += "***";
+    out += url.substr(at);
+    return out;
+}
+
 std::string displayUrl(const BrokerUrl& url)
 {
     const bool v6 = url.host.find(':') != std::string::npos;
@@ -120,10 +152,24 @@ std::optional<BrokerSettings> brokerSettings(std::string_view url, std::string& 
             return std::nullopt;
     }
     if (settings.url.tls)
-        if (const auto ca = config::environmentVariable("TRELMO_MQTT_CA"); ca && !ca->empty())
+        if (const auto ca = config::environmentVariable("TRELMO_MQTT_CA"); ca && !ca->empty()) {
+            // Checked here, so that a CA file that is missing is a setting to mend, not a
+            // connection retried for ever.
+            if (const std::optional<std::string> why = unreadable(*ca)) {
+                error = "TRELMO_MQTT_CA: cannot read the CA file " + *ca + ": " + *why;
+                return std::nullopt;
+            }
             settings.caFile = *ca;
+        }
     if (settings.user && settings.user->empty())
         settings.user.reset();
+    // MQTT sends a password only with a user name: without one, the password would be dropped
+    // and the login silently anonymous.
+    if (settings.password && !settings.password->empty() && !settings.user) {
+        error = "a password is set (TRELMO_MQTT_PASSWORD or TRELMO_MQTT_PASSWORD_FILE) but no user "
+                "(TRELMO_MQTT_USER)";
+        return std::nullopt;
+    }
     return settings;
 }
 

@@ -28,6 +28,10 @@ struct BrokerUrl
 // or a query is refused: they would be silently ignored).
 [[nodiscard]] std::optional<BrokerUrl> parseBrokerUrl(std::string_view url, std::string& error);
 
+// A URL as it was typed, fit to be shown in a refusal: a user part ("user:password@" before the
+// host, up to the last '@') becomes "***@", so that credentials typed into a URL are never shown.
+[[nodiscard]] std::string urlWithoutCredentials(std::string_view url);
+
 // "mqtts://host:8883": the URL as the program shows it.
 [[nodiscard]] std::string displayUrl(const BrokerUrl& url);
 

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <random>
+#include <unistd.h>
 
 namespace fleet {
 namespace {
@@ -34,6 +38,17 @@ bool endsLoop(int rc)
 }
 
 } // namespace
+
+std::string MqttClient::uniqueClientId(char role)
+{
+    static const std::uint32_t drawn = std::random_device()();
+    static std::atomic<std::uint32_t> made = 0;
+    const auto pid = static_cast<std::uint32_t>(::getpid());
+    char text[24];
+    std::snprintf(text, sizeof text, "trelmo%c%06X%07X%03X", role, pid & 0xFFFFFFu, drawn & 0xFFFFFFFu,
+                  made++ & 0xFFFu);
+    return text;
+}
 
 MqttClient::MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers)
     : m_settings(std::move(settings)), m_handlers(std::move(handlers))

@@ -47,6 +47,12 @@ public:
     // The same backoff for an owner that starts a new client after `failures` failed starts.
     [[nodiscard]] static std::chrono::seconds retryDelay(int failures);
 
+    // A client id no other client has: "trelmo", `role` (one letter or digit), and 16 hex digits
+    // of the process id, a number drawn once per process and a count of the ids made, so that no
+    // two clients of one process, of one machine or (but for a 1 in 2^28 chance) of a plant share
+    // one. 23 bytes of letters and digits: what every MQTT 3.1.1 broker must accept.
+    [[nodiscard]] static std::string uniqueClientId(char role);
+
     MqttClient(std::string clientId, BrokerSettings settings, Handlers handlers);
     ~MqttClient();
     MqttClient(const MqttClient&) = delete;

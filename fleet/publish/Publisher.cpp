@@ -1,5 +1,6 @@
 #include "fleet/publish/Publisher.h"
 
+#include "fleet/mqtt/HaDiscovery.h"
 #include "fleet/mqtt/MqttClient.h"
 #include "fleet/mqtt/Topics.h"
 #include "fleet/publish/PublishQueue.h"
@@ -11,7 +12,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <span>
 #include <thread>
 #include <vector>
@@ -24,18 +24,12 @@ using Clock = std::chrono::steady_clock;
 // Messages handed to libmosquitto and not yet sent (QoS 0) or acknowledged (QoS 1). Keeping this
 // small keeps libmosquitto's own, unbounded queue short, so that our bounded one does the dropping.
 constexpr int kMaxInFlight = 32;
-// How long closing waits for the broker to take the last "offline", and for a thread that is
-// still looking up the broker's name, before it gives up on them.
-constexpr auto kGoodbyeWait = std::chrono::seconds(1);
-constexpr auto kStopWait = std::chrono::seconds(3);
-
-std::string clientIdFor(const std::string& serial)
-{
-    // Two publishers of one serial number (a panel and a forgotten cli) must not keep throwing
-    // each other off the broker, so the id carries a random part.
-    std::random_device random;
-    return "trelmo-" + serial.substr(0, 40) + "-" + std::to_string(random() % 1'000'000);
-}
+// How long closing waits for the broker to take the last "offline", and, in all, for the
+// publisher's thread (a broker that does not answer, a name still being looked up) before it
+// leaves the thread to end on its own: a service is stopped within half a second whatever the
+// broker does. A broker that did not take the "offline" in time sends the will instead.
+constexpr auto kGoodbyeWait = std::chrono::milliseconds(200);
+constexpr auto kStopWait = std::chrono::milliseconds(250);
 
 } // namespace
 
@@ -58,6 +52,7 @@ struct Publisher::Core
     PublishQueue queue;
     std::string serial; // as it stands in the topics; empty before the first read-out
     std::string infoPayload;
+    std::vector<OutgoingMessage> discovery; // Home Assistant's configs, sent before the read-out
     bool lineHeld = false;
     std::optional<std::array<bool, protocol::kAlarmCount>> lastAlarms;
 
@@ -167,7 +162,9 @@ MqttClient::Handlers Publisher::Core::handlers()
 void Publisher::Core::makeClient(std::unique_lock<std::mutex>& lock)
 {
     clientSerial = serial;
-    client = std::make_unique<MqttClient>(clientIdFor(serial), options.broker, handlers());
+    // Two publishers of one serial number (a panel and a forgotten cli) must not keep throwing
+    // each other off the broker: the id is the process's own.
+    client = std::make_unique<MqttClient>(MqttClient::uniqueClientId('P'), options.broker, handlers());
     if (!client->setupError().empty() ||
         !client->setWill(topic(TopicKind::State), kStateOffline, kQosState, true)) {
         setPhase(PublishState::Phase::Retrying,
@@ -252,8 +249,9 @@ void Publisher::Core::run()
         if (client && connected) {
             if (announceInfo && lineHeld && !infoPayload.empty()) {
                 announceInfo = false;
-                const OutgoingMessage info{topic(TopicKind::Info), infoPayload, kQosInfo, true};
-                publishNow(lock, {&info, 1});
+                std::vector<OutgoingMessage> messages = discovery;
+                messages.push_back({topic(TopicKind::Info), infoPayload, kQosInfo, true});
+                publishNow(lock, messages);
                 continue;
             }
             if (announceState) {
@@ -315,6 +313,12 @@ void Publisher::laserInfoRead(const protocol::LaserInfo& info)
     std::unique_lock lock(m_core->mutex);
     m_core->serial = topicSerial(info.serialNumber);
     m_core->infoPayload = protocol::infoJson(info);
+    m_core->discovery.clear();
+    if (const Options& o = m_core->options; !o.haDiscoveryPrefix.empty())
+        for (HaConfig& config : haDiscoveryConfigs(o.haDiscoveryPrefix, o.topicPrefix, info))
+            m_core->discovery.push_back({std::move(config.topic),
+                                         o.haDiscoveryRemove ? std::string() : std::move(config.payload),
+                                         kQosInfo, true});
     m_core->lineHeld = true;
     m_core->lastAlarms.reset();
     m_core->announceState = m_core->announceInfo = true;

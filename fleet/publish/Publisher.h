@@ -28,6 +28,11 @@ public:
         BrokerSettings broker;
         std::string topicPrefix = "trelmo/"; // as normalisedTopicPrefix made it
         std::size_t queueLimit = 512;        // about four minutes of status at 2 Hz
+        // Home Assistant's discovery prefix ("homeassistant/"): the laser's entities are
+        // announced there with each read-out (fleet/mqtt/HaDiscovery.h). Empty: none.
+        std::string haDiscoveryPrefix{};
+        // Removes them instead: an empty retained config on each of their topics.
+        bool haDiscoveryRemove = false;
     };
 
     explicit Publisher(Options options);
@@ -38,7 +43,7 @@ public:
     Publisher& operator=(const Publisher&) = delete;
 
     // The read-out after a connect: names the topics (by the serial number), publishes the
-    // read-out and "online", both retained.
+    // read-out and "online", both retained (and Home Assistant's configs before them, when asked).
     void laserInfoRead(const protocol::LaserInfo& info);
     // A completed status chain, and one alarm message for each alarm that changed since the last.
     void statusSampled(const protocol::StatusSample& sample);

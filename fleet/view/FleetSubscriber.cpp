@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <random>
 
 namespace fleet {
 
@@ -22,13 +21,6 @@ constexpr auto kStopWait = std::chrono::seconds(1);
 // The one subscription: status at most once, as it is published; state and alarm changes at
 // least once.
 constexpr int kSubscriptionQos = 1;
-
-std::string clientId()
-{
-    // Two fleet windows on one plant must not throw each other off the broker.
-    std::random_device random;
-    return "trelmo-fleet-" + std::to_string(random() % 1'000'000'000);
-}
 
 } // namespace
 
@@ -120,7 +112,7 @@ MqttClient::Handlers FleetSubscriber::Core::handlers()
 
 void FleetSubscriber::Core::makeClient(std::unique_lock<std::mutex>& lock)
 {
-    client = std::make_unique<MqttClient>(clientId(), broker, handlers());
+    client = std::make_unique<MqttClient>(MqttClient::uniqueClientId('F'), broker, handlers());
     if (!client->setupError().empty()) {
         setState(LinkState::Retrying, client->setupError());
         client.reset();

@@ -408,6 +408,31 @@ TEST_F(CliFaults, TheWriteTokenIsMaskedInEveryMessage)
     }
 }
 
+// Bytes that make no whole reply ("$", two digits, ";" ... "*") never keep a laser present:
+// watch on a line that only ever sends such bytes ends with 3 when the watchdog looks.
+TEST(CliLine, BytesThatMakeNoReplyNeverKeepWatchGoing)
+{
+    const char* const streams[] = {"\x01\x02 noise 0x55 \xff", "12;045*", "$x*", "$1;*", "$*"};
+    for (const char* stream : streams) {
+        SCOPED_TRACE(stream);
+        testing_support::PseudoTerminal laser;
+        ASSERT_TRUE(laser.isOpen());
+        QProcess watcher;
+        watcher.start(
+            QString::fromStdString(clitest::cliProgram()),
+            {"--port", QString::fromStdString(laser.path()), "--csv", "watch", "--interval", "0.1"});
+        ASSERT_TRUE(watcher.waitForStarted());
+        // Far longer than the watchdog's two periods: a watch that is still running by then was
+        // kept going by the bytes.
+        for (int i = 0; i < 200 && !watcher.waitForFinished(50); ++i)
+            (void)laser.write(stream);
+        ASSERT_EQ(watcher.state(), QProcess::NotRunning) << "the bytes kept watch going";
+        EXPECT_EQ(watcher.exitCode(), 3);
+        EXPECT_NE(watcher.readAllStandardError().toStdString().find("within the watchdog's period"),
+                  std::string::npos);
+    }
+}
+
 // Control characters from the line are escaped wherever the cli quotes the laser: in a refusal
 // on standard error and in the plain read-out on standard output. No escape sequence reaches
 // the terminal and no reply forges a second line.

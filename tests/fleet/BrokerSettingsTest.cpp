@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace fleet;
 using testing_support::setEnvironment;
@@ -114,8 +115,62 @@ TEST_F(BrokerCredentialsTest, AnUnreadablePasswordFileIsAnErrorNotAnAnonymousLog
 
 TEST_F(BrokerCredentialsTest, TheCaFileCountsOnlyForTls)
 {
-    setEnvironment("TRELMO_MQTT_CA", "/etc/plant/ca.pem");
+    std::filesystem::create_directories(m_dir);
+    const std::string ca = (m_dir / "ca.pem").string();
+    std::ofstream(ca) << "-----BEGIN CERTIFICATE-----\n";
+    setEnvironment("TRELMO_MQTT_CA", ca.c_str());
     std::string error;
-    EXPECT_EQ(brokerSettings("mqtts://broker", error)->caFile, "/etc/plant/ca.pem");
+    EXPECT_EQ(brokerSettings("mqtts://broker", error)->caFile, ca);
     EXPECT_FALSE(brokerSettings("mqtt://broker", error)->caFile);
+    std::filesystem::remove_all(m_dir);
+}
+
+// Each is a setting to mend, said with the variable and the file, never a login without the
+// password or a connection retried for ever.
+TEST_F(BrokerCredentialsTest, SettingsThatCannotBeUsedAreRefusedWithTheVariableAndTheFile)
+{
+    std::filesystem::create_directories(m_dir);
+    const std::string folder = m_dir.string();
+    struct Case
+    {
+        const char* url;
+        std::vector<std::pair<const char*, std::string>> env;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"mqtt://broker", {{"TRELMO_MQTT_PASSWORD_FILE", folder}}, {"TRELMO_MQTT_PASSWORD_FILE", folder}},
+        {"mqtt://broker",
+         {{"TRELMO_MQTT_USER", "laser7"}, {"TRELMO_MQTT_PASSWORD_FILE", folder}},
+         {"TRELMO_MQTT_PASSWORD_FILE", folder, "Is a directory"}},
+        {"mqtts://broker",
+         {{"TRELMO_MQTT_CA", "/nonexistent/ca.pem"}},
+         {"TRELMO_MQTT_CA", "/nonexistent/ca.pem"}},
+        {"mqtts://broker", {{"TRELMO_MQTT_CA", folder}}, {"TRELMO_MQTT_CA", folder}},
+        {"mqtt://broker", {{"TRELMO_MQTT_PASSWORD", "Secret-7"}}, {"TRELMO_MQTT_USER"}},
+    };
+    for (const Case& c : cases) {
+        clear();
+        for (const auto& [name, value] : c.env)
+            setEnvironment(name, value.c_str());
+        std::string error;
+        EXPECT_FALSE(brokerSettings(c.url, error)) << c.said.front();
+        for (const std::string& text : c.said)
+            EXPECT_NE(error.find(text), std::string::npos) << error;
+        EXPECT_EQ(error.find("Secret-7"), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(m_dir);
+}
+
+TEST(BrokerUrlTest, CredentialsInAUrlAreNeverShown)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"mqtt://broker:1883", "mqtt://broker:1883"},
+        {"mqtt://laser7:Pw-1@broker", "mqtt://***@broker"},
+        {"mqtts://u:p/q?r#s@broker:8883", "mqtts://***@broker:8883"},
+        {"laser7:Pw-1@broker", "***@broker"},
+        {"mqtt://a@b@broker/x", "mqtt://***@broker/x"},
+        {"", ""},
+    };
+    for (const auto& [url, shown] : cases)
+        EXPECT_EQ(urlWithoutCredentials(url), shown) << url;
 }

@@ -180,4 +180,31 @@ TEST_F(PanelPublishing, BrokerLostAndBackIsShownQuietlyWhilePollingGoesOn)
     EXPECT_TRUE(boxes.requests().empty()) << "never a box for the broker";
 }
 
+// A setting that cannot be used is said in the menu entry, naming the variable and the file, and
+// nothing is published: never an anonymous login. A URL with credentials typed into the chooser
+// is refused without showing them.
+TEST_F(PanelPublishing, SettingErrorsAreToldAndNothingIsPublished)
+{
+    fleettest::MqttBroker broker(tmp.path(""));
+    fleettest::MqttSubscriber sub(broker, "trelmo/#");
+    const std::string folder = tmp.path("");
+    qputenv("TRELMO_MQTT_PASSWORD_FILE", QByteArray::fromStdString(folder));
+    chosenUrl = QString::fromStdString(broker.url());
+    pickPublish();
+    qunsetenv("TRELMO_MQTT_PASSWORD_FILE");
+    EXPECT_TRUE(itemText().contains(QStringLiteral("TRELMO_MQTT_PASSWORD_FILE"))) << itemText().toStdString();
+    EXPECT_TRUE(itemText().contains(QString::fromStdString(folder))) << itemText().toStdString();
+    EXPECT_FALSE(publishing->isPublishing());
+    connect();
+    poll(2);
+    EXPECT_FALSE(sub.next("/info", 1s)) << "published without the password";
+
+    chosenUrl = QStringLiteral("mqtt://laser7:Pass-In-Url-9@broker");
+    pickPublish();
+    ASSERT_FALSE(boxes.requests().empty());
+    EXPECT_FALSE(boxes.requests().back().text.contains(QStringLiteral("Pass-In-Url-9")))
+        << boxes.requests().back().text.toStdString();
+    EXPECT_TRUE(boxes.requests().back().text.contains(QStringLiteral("TRELMO_MQTT_USER")));
+}
+
 } // namespace

@@ -13,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -255,6 +260,239 @@ TEST_F(PublishTest, TlsIsVerifiedAgainstTheNamedCa)
     EXPECT_EQ(parsed(status->payload)["alarms"].toArray().size(), 6);
 }
 
+// The publisher runs unattended: a lost reply keeps the laser online; a laser lost with its
+// line (hung up, unplugged) or silent past the watchdog's period is published offline once, and
+// the publisher opens the line again by itself, reads the laser out and publishes it online.
+// Each change is one line on standard error, and only a signal ends it.
+TEST_F(PublishTest, ALostLaserIsPublishedOfflineOnceAndComesBackByItself)
+{
+    const std::string link = m_dir.path("laser");
+    const std::string control = m_dir.path("control-linked");
+    simtest::SimProcess sim({"--control", control, "--link", link});
+    ASSERT_FALSE(sim.readLine().empty());
+    MqttBroker broker(m_dir.path(""));
+    MqttSubscriber sub(broker, kTopics + "+");
+    auto watch = std::make_unique<ChildProcess>(
+        TRELMO_CLI_PROGRAM, std::vector<std::string>{"--port", link, "--json", "watch", "--interval", "0.1",
+                                                     "--publish", broker.url()});
+    const auto expectState = [&](const char* state) {
+        const auto message = sub.next("/state", 10s);
+        ASSERT_TRUE(message) << "no " << state << "\n" << watch->errorOutput();
+        EXPECT_EQ(message->payload, state) << watch->errorOutput();
+    };
+    const auto expectReadOutAndOnline = [&] {
+        const auto info = sub.next("/info", 10s);
+        ASSERT_TRUE(info) << watch->errorOutput();
+        EXPECT_EQ(parsed(info->payload)["serial_number"].toString().toStdString(), kSerial);
+        expectState("online");
+    };
+    expectReadOutAndOnline();
+
+    // One reply lost: told, ridden through, and the laser stays online.
+    simtest::writeControl(control, "drop 13");
+    ASSERT_TRUE(watch->waitForError("no reply to $13;* from " + link)) << watch->errorOutput();
+    expectRows(*watch, 5);
+
+    for (const char* fault : {"hangup 300", "unplug 1500", "silent"}) {
+        SCOPED_TRACE(fault);
+        simtest::writeControl(control, fault);
+        expectState("offline");
+        if (std::string_view(fault) == "silent")
+            simtest::writeControl(control, "talk");
+        expectReadOutAndOnline();
+        expectRows(*watch, 3);
+    }
+    // Nothing else was published on the state topic: one offline and one online per fault.
+    EXPECT_FALSE(sub.next("/state", 1s));
+
+    const std::string err = watch->errorOutput();
+    const auto count = [&err](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("the laser is lost, publishing offline"), 3u) << err;
+    EXPECT_EQ(count("the laser answers again on " + link), 3u) << err;
+    EXPECT_EQ(count("the line went away (hung up or unplugged)"), 2u) << err;
+    EXPECT_EQ(count("has not answered within the watchdog's period"), 1u) << err;
+    EXPECT_EQ(watch->stop(SIGTERM), 0) << err;
+}
+
+// What the broker saw of the publisher: its client id fits MQTT 3.1.1's 23 letters and digits and
+// is its own; the keepalive lets the broker declare a frozen publisher offline within the 15 s
+// the documentation promises (mosquitto looks at 1.5 times the keepalive, every 5 s).
+TEST_F(PublishTest, ClientIdsFitMqtt311AndAFrozenPublisherIsOfflineWithin15s)
+{
+    MqttBroker broker(m_dir.path(""));
+    simtest::SimProcess otherSim({});
+    const std::string otherLine = otherSim.readLine();
+    MqttSubscriber sub(broker, kTopics + "state");
+    auto watch = startWatch(broker.url());
+    auto other = std::make_unique<ChildProcess>(
+        TRELMO_CLI_PROGRAM, std::vector<std::string>{"--port", otherLine, "watch", "--publish", broker.url(),
+                                                     "--topic-prefix", "hall2/"});
+    const auto online = sub.next("/state");
+    ASSERT_TRUE(online) << watch->errorOutput();
+    ASSERT_EQ(online->payload, "online");
+    ASSERT_TRUE(other->waitForError("connected to")) << other->errorOutput();
+
+    std::set<std::string> ids;
+    const std::string log = broker.log();
+    const std::regex connected(R"(New client connected from \S+ as (\S+) \(p\d, c\d, k(\d+))");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), connected); it != std::sregex_iterator();
+         ++it) {
+        const std::string id = (*it)[1];
+        if (!id.starts_with("trelmo"))
+            continue;
+        ids.insert(id);
+        EXPECT_LE(id.size(), 23u) << id;
+        EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); })) << id;
+        EXPECT_LE(std::stoi((*it)[2]) * 3 / 2 + 5, 15) << (*it)[0];
+    }
+    EXPECT_EQ(ids.size(), 2u) << log;
+
+    // Frozen, as a hung process is: the broker sends its will in time.
+    ::kill(watch->pid(), SIGSTOP);
+    const auto offline = sub.next("/state", 15s);
+    ::kill(watch->pid(), SIGCONT);
+    ASSERT_TRUE(offline) << broker.log();
+    EXPECT_EQ(offline->payload, "offline");
+}
+
+// SIGTERM ends a publishing watch at once, whether the broker answers, stopped answering or is
+// gone: the goodbye is waited for only briefly (the broker's will says "offline" otherwise).
+TEST_F(PublishTest, SigtermEndsThePublisherAtOnceWhateverTheBrokerDoes)
+{
+    for (const char* broken : {"answering", "paused", "killed"}) {
+        SCOPED_TRACE(broken);
+        MqttBroker broker(m_dir.path(""));
+        auto watch = startWatch(broker.url());
+        ASSERT_TRUE(watch->waitForError("connected to")) << watch->errorOutput();
+        expectRows(*watch, 3);
+        if (std::string_view(broken) == "paused")
+            broker.pause();
+        if (std::string_view(broken) == "killed") {
+            broker.kill();
+            ASSERT_TRUE(watch->waitForError("retrying")) << watch->errorOutput();
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(watch->stop(SIGTERM), 0) << watch->errorOutput();
+        // Twice the aim of half a second, for a loaded machine; it took 2 to 3 s before.
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+        if (std::string_view(broken) == "paused")
+            broker.resume();
+    }
+}
+
+// Home Assistant's discovery, opt-in: the laser's configs are retained under the discovery prefix
+// (what Home Assistant finds whenever it subscribes), each reading from the laser's own topics;
+// asked to, the publisher removes them with empty retained configs.
+TEST_F(PublishTest, HomeAssistantDiscoveryIsRetainedAndRemovedWhenAsked)
+{
+    MqttBroker broker(m_dir.path(""));
+    // What the publisher sent: the latest message on each config topic, once it has sent all 11
+    // (a live subscriber sees what was retained before them first).
+    const auto publishOnce = [&](const std::string& option) {
+        MqttSubscriber live(broker, "homeassistant/#");
+        ChildProcess watch(TRELMO_CLI_PROGRAM,
+                           {"--port", m_line, "watch", "--publish", broker.url(), option});
+        const bool removing = option == "--ha-discovery-remove";
+        std::map<std::string, std::string> configs;
+        for (int sent = 0; sent < 11;) {
+            const auto config = live.next("/config");
+            if (!config)
+                break;
+            const std::string payload = config->payload == "(null)" ? "" : config->payload;
+            configs[config->topic] = payload;
+            sent += payload.empty() == removing;
+        }
+        EXPECT_EQ(watch.stop(SIGTERM), 0) << watch.errorOutput();
+        return configs;
+    };
+    const std::string device = std::string("trelmo_") + kSerial;
+    std::set<std::string> expected;
+    for (const char* reading : {"power", "pulse_width", "prr", "board_temp", "pump_temp"})
+        expected.insert("homeassistant/sensor/" + device + "/" + reading + "/config");
+    for (int alarm = 1; alarm <= 6; ++alarm)
+        expected.insert("homeassistant/binary_sensor/" + device + "/alarm" + std::to_string(alarm) +
+                        "/config");
+
+    const std::map<std::string, std::string> announced = publishOnce("--ha-discovery");
+    std::set<std::string> topics;
+    for (const auto& [topic, payload] : announced) {
+        topics.insert(topic);
+        const QJsonObject config = parsed(payload);
+        EXPECT_EQ(config["state_topic"].toString().toStdString(), kTopics + "status") << topic;
+        EXPECT_EQ(config["availability_topic"].toString().toStdString(), kTopics + "state") << topic;
+        EXPECT_EQ(config["device"].toObject()["serial_number"].toString().toStdString(), kSerial) << topic;
+    }
+    EXPECT_EQ(topics, expected);
+    {
+        MqttSubscriber later(broker, "homeassistant/#");
+        int retained = 0;
+        while (later.next("/config", 1s))
+            ++retained;
+        EXPECT_EQ(retained, 11) << "the configs are retained for a Home Assistant that comes later";
+    }
+
+    const std::map<std::string, std::string> removed = publishOnce("--ha-discovery-remove");
+    topics.clear();
+    for (const auto& [topic, payload] : removed) {
+        topics.insert(topic);
+        EXPECT_EQ(payload, "") << topic;
+    }
+    EXPECT_EQ(topics, expected);
+    MqttSubscriber later(broker, "homeassistant/#");
+    EXPECT_FALSE(later.next("/config", 1s)) << "a config is still retained";
+}
+
+// Two lasers whose serial numbers differ only where the topic has to escape: each keeps its own
+// topics, its own retained read-out and its own state.
+TEST_F(PublishTest, SerialNumbersThatDifferOnlyInPunctuationNeverShareATopic)
+{
+    constexpr const char* kServiceCode = "Svc-Test-42";
+    const std::vector<std::string> serviceLevel{std::string("TRELMO_SERVICE_CODE=") + kServiceCode,
+                                                std::string("TRELMO_ACCESS_CODE=") + kServiceCode};
+    simtest::SimProcess otherSim({});
+    const std::string otherLine = otherSim.readLine();
+    ASSERT_FALSE(otherLine.empty());
+    const std::pair<std::string, std::string> lasers[] = {{m_line, "LSR-2026.01"},
+                                                          {otherLine, "LSR-2026/01"}};
+    for (const auto& [line, serial] : lasers) {
+        ChildProcess set(TRELMO_CLI_PROGRAM, {"--port", line, "set", "serial-number", serial}, serviceLevel);
+        ASSERT_EQ(set.stop(0), 0) << set.errorOutput();
+    }
+
+    MqttBroker broker(m_dir.path(""));
+    MqttSubscriber sub(broker, "trelmo/+/info");
+    auto dot = std::make_unique<ChildProcess>(
+        TRELMO_CLI_PROGRAM, std::vector<std::string>{"--port", m_line, "watch", "--publish", broker.url()});
+    auto slash = std::make_unique<ChildProcess>(
+        TRELMO_CLI_PROGRAM,
+        std::vector<std::string>{"--port", otherLine, "watch", "--publish", broker.url()});
+    std::map<std::string, std::string> serialByTopic;
+    for (int i = 0; i < 2; ++i) {
+        const auto info = sub.next("/info");
+        ASSERT_TRUE(info) << dot->errorOutput() << slash->errorOutput();
+        serialByTopic[info->topic] = parsed(info->payload)["serial_number"].toString().toStdString();
+    }
+    EXPECT_EQ(serialByTopic,
+              (std::map<std::string, std::string>{{"trelmo/LSR-2026%2E01/info", "LSR-2026.01"},
+                                                  {"trelmo/LSR-2026%2F01/info", "LSR-2026/01"}}));
+
+    // One publisher ends: only its laser turns offline.
+    EXPECT_EQ(dot->stop(SIGTERM), 0) << dot->errorOutput();
+    for (const auto& [topic, state] :
+         {std::pair<const char*, const char*>{"trelmo/LSR-2026%2E01/state", "offline"},
+          {"trelmo/LSR-2026%2F01/state", "online"}}) {
+        MqttSubscriber retained(broker, topic);
+        const auto message = retained.next("/state");
+        ASSERT_TRUE(message) << topic;
+        EXPECT_EQ(message->payload, state) << topic;
+    }
+}
+
 TEST(PublishArguments, BadPublishingSettingsStopBeforeTheLineIsOpened)
 {
     struct Case
@@ -272,6 +510,19 @@ TEST(PublishArguments, BadPublishingSettingsStopBeforeTheLineIsOpened)
         {{"watch", "--publish", "mqtt://broker"},
          {"TRELMO_MQTT_PASSWORD_FILE=/nonexistent/pw"},
          "/nonexistent/pw"},
+        // A folder opens but reads nothing: never an anonymous login, nor an empty password.
+        {{"watch", "--publish", "mqtt://broker"},
+         {"TRELMO_MQTT_PASSWORD_FILE=/tmp"},
+         "TRELMO_MQTT_PASSWORD_FILE: cannot read the password file /tmp: Is a directory"},
+        {{"watch", "--publish", "mqtt://broker"},
+         {"TRELMO_MQTT_USER=laser7", "TRELMO_MQTT_PASSWORD_FILE=/tmp"},
+         "TRELMO_MQTT_PASSWORD_FILE: cannot read the password file /tmp: Is a directory"},
+        {{"watch", "--publish", "mqtts://broker"},
+         {"TRELMO_MQTT_CA=/nonexistent/ca.pem"},
+         "TRELMO_MQTT_CA: cannot read the CA file /nonexistent/ca.pem"},
+        {{"watch", "--publish", "mqtt://broker"},
+         {"TRELMO_MQTT_PASSWORD=secret"},
+         "no user (TRELMO_MQTT_USER)"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--port", "/nonexistent/line"};

@@ -88,7 +88,13 @@ TEST_F(FleetPanelTest, SystemMenuEntryOpensTheFleetWindowWhichFollowsTheLanguage
 
 TEST_F(FleetPanelTest, ABrokerUrlThatCannotBeUsedIsSaidInABox)
 {
-    for (const char* url : {"http://broker", "mqtt://", "mqtt://user@broker", "mqtt://broker/path"}) {
+    // The URL as typed, but never the credentials typed into it.
+    const std::pair<const char*, const char*> cases[] = {{"http://broker", "http://broker"},
+                                                         {"mqtt://", "mqtt://"},
+                                                         {"mqtt://user@broker", "mqtt://***@broker"},
+                                                         {"mqtt://user:Secret-9@broker", "mqtt://***@broker"},
+                                                         {"mqtt://broker/path", "mqtt://broker/path"}};
+    for (const auto& [url, shown] : cases) {
         SCOPED_TRACE(url);
         open(QString::fromLatin1(url));
         boxes.clear();
@@ -96,7 +102,9 @@ TEST_F(FleetPanelTest, ABrokerUrlThatCannotBeUsedIsSaidInABox)
         EXPECT_EQ(launcher->window(), nullptr);
         ASSERT_EQ(boxes.count(), 1u);
         const QString text = boxes.requests().back().text;
-        EXPECT_TRUE(text.contains(QLatin1String(url))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("Secret-9"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("user"))) << text.toStdString();
     }
 }
 
@@ -173,6 +181,32 @@ TEST_F(FleetPanelTest, LogsInWithTheEnvironmentsCredentialsAndShowsARefusedLogin
     for (const char* name :
          {"TRELMO_MQTT_USER", "TRELMO_MQTT_PASSWORD", "TRELMO_MQTT_PASSWORD_FILE", "TRELMO_MQTT_CA"})
         qunsetenv(name);
+}
+
+// A password file that is a folder or a CA file that is missing is said in the box, naming the
+// variable and the file: the window never subscribes without them.
+TEST_F(FleetPanelTest, SettingsThatCannotBeUsedAreSaidInABox)
+{
+    QTemporaryDir dir;
+    const std::pair<const char*, const char*> cases[] = {{"TRELMO_MQTT_PASSWORD_FILE", "mqtt://127.0.0.1:1"},
+                                                         {"TRELMO_MQTT_CA", "mqtts://127.0.0.1:1"}};
+    for (const auto& [variable, url] : cases) {
+        SCOPED_TRACE(variable);
+        qputenv("TRELMO_MQTT_USER", "fleet7");
+        qputenv(
+            variable,
+            (dir.path() + (std::string_view(variable) == "TRELMO_MQTT_CA" ? "/missing.pem" : "")).toUtf8());
+        open(QString::fromLatin1(url));
+        boxes.clear();
+        fleetItem()->trigger();
+        qunsetenv(variable);
+        qunsetenv("TRELMO_MQTT_USER");
+        EXPECT_EQ(launcher->window(), nullptr);
+        ASSERT_EQ(boxes.count(), 1u);
+        const QString text = boxes.requests().back().text;
+        EXPECT_TRUE(text.contains(QLatin1String(variable))) << text.toStdString();
+        EXPECT_TRUE(text.contains(dir.path())) << text.toStdString();
+    }
 }
 
 } // namespace
