@@ -5,9 +5,14 @@
 
 #include <QMetaObject>
 
+#include <mosquitto.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <random>
 
@@ -23,6 +28,32 @@ constexpr auto kStopWait = std::chrono::seconds(1);
 // least once.
 constexpr int kSubscriptionQos = 1;
 
+// A reason told in English by libmosquitto or the system, kept with what it was for the window.
+LinkReason failureReason(int rc, int error, const std::string& why)
+{
+    if (rc == MOSQ_ERR_CONN_LOST)
+        return {LinkReason::Kind::Lost, rc, why};
+    if (rc == MOSQ_ERR_EAI)
+        return {LinkReason::Kind::Lookup, rc, why};
+    // A TLS failure comes as a socket error whose reason libmosquitto told first: that one says it.
+    if (rc == MOSQ_ERR_ERRNO && why == std::strerror(error))
+        return {LinkReason::Kind::System, error, why};
+    return {LinkReason::Kind::Other, rc, why};
+}
+
+std::vector<std::string> split(std::string_view text, char separator)
+{
+    std::vector<std::string> parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t next = text.find(separator, at);
+        parts.emplace_back(
+            text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        if (next == std::string_view::npos)
+            return parts;
+        at = next + 1;
+    }
+}
+
 std::string clientId()
 {
     // Two fleet windows on one plant must not throw each other off the broker.
@@ -32,12 +63,83 @@ std::string clientId()
 
 } // namespace
 
+std::optional<SitePrefixes> SitePrefixes::parse(const std::vector<std::string>& prefixes)
+{
+    SitePrefixes parsed;
+    for (std::string prefix : prefixes) {
+        if (prefix.find_first_of(std::string_view("#\0", 2)) != std::string::npos)
+            return std::nullopt;
+        if (!prefix.empty() && prefix.back() != '/')
+            prefix += '/';
+        for (const std::string& level : split(prefix, '/'))
+            if (level.find('+') != std::string::npos && level != "+")
+                return std::nullopt;
+        if (std::find(parsed.m_prefixes.begin(), parsed.m_prefixes.end(), prefix) == parsed.m_prefixes.end())
+            parsed.m_prefixes.push_back(std::move(prefix));
+    }
+    if (parsed.m_prefixes.empty())
+        return std::nullopt;
+    return parsed;
+}
+
+bool SitePrefixes::severalSites() const
+{
+    return m_prefixes.size() > 1 || m_prefixes.front().find('+') != std::string::npos;
+}
+
+std::vector<std::string> SitePrefixes::subscriptionFilters() const
+{
+    std::vector<std::string> filters;
+    for (const std::string& prefix : m_prefixes) {
+        filters.push_back(subscriptionFilter(prefix));
+        filters.push_back(prefix + std::string(kBridgeTopic));
+    }
+    return filters;
+}
+
+std::optional<SitePrefixes::Match> SitePrefixes::match(std::string_view topic) const
+{
+    for (const std::string& prefix : m_prefixes) {
+        // Level by level: a '+' takes one whole level of any name (not empty: no laser's site is).
+        std::string_view rest = topic;
+        std::string site;
+        bool matches = true;
+        for (std::size_t at = 0; at < prefix.size() && matches;) {
+            const std::size_t slash = prefix.find('/', at);
+            const std::string_view level = std::string_view(prefix).substr(at, slash - at);
+            const std::size_t end = rest.find('/');
+            if (end == std::string_view::npos) {
+                matches = false;
+                break;
+            }
+            const std::string_view got = rest.substr(0, end);
+            if (level == "+" && !got.empty()) {
+                site += (site.empty() ? "" : "/") + std::string(got);
+            } else if (level != got) {
+                matches = false;
+                break;
+            }
+            rest.remove_prefix(end + 1);
+            at = slash + 1;
+        }
+        if (!matches)
+            continue;
+        if (prefix.find('+') == std::string::npos && severalSites()) {
+            site = prefix;
+            if (!site.empty())
+                site.pop_back(); // the prefix's own '/'
+        }
+        return Match{std::move(site), rest};
+    }
+    return std::nullopt;
+}
+
 struct FleetSubscriber::Core
 {
-    Core(BrokerSettings b, std::string p) : broker(std::move(b)), prefix(std::move(p)) {}
+    Core(BrokerSettings b, SitePrefixes p) : broker(std::move(b)), prefixes(std::move(p)) {}
 
     const BrokerSettings broker;
-    const std::string prefix;
+    const SitePrefixes prefixes;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -52,10 +154,10 @@ struct FleetSubscriber::Core
     Clock::time_point restartAt{};
     int lastSubscription = -1;
     LinkState state = LinkState::Connecting;
-    std::string reason;
+    LinkReason reason;
 
     // The window thread's side, cleared when the subscriber goes: from then on nothing is posted.
-    std::function<void(LinkState, std::string)> postState;
+    std::function<void(LinkState, LinkReason)> postState;
     std::function<void()> postInbox;
 
     // Decoded messages for the window thread, guarded by `mutex`.
@@ -65,7 +167,7 @@ struct FleetSubscriber::Core
     std::atomic<std::uint64_t> malformed{0};
     std::atomic<std::uint64_t> dropped{0};
 
-    void setState(LinkState s, std::string why)
+    void setState(LinkState s, LinkReason why)
     {
         if (s == state && why == reason)
             return;
@@ -78,7 +180,8 @@ struct FleetSubscriber::Core
     void run();
     void makeClient(std::unique_lock<std::mutex>& lock);
     void dropClient(std::unique_lock<std::mutex>& lock);
-    void receive(std::string_view topic, std::string_view payload);
+    void receive(std::string_view topic, std::string_view payload, bool retained);
+    void post(FleetUpdate update);
     MqttClient::Handlers handlers();
 };
 
@@ -88,33 +191,36 @@ MqttClient::Handlers FleetSubscriber::Core::handlers()
     h.connected = [this](int rc) {
         std::unique_lock lock(mutex);
         if (rc != 0) {
-            setState(LinkState::Retrying,
-                     "the broker refused the connection: " + MqttClient::connackText(rc));
+            setState(LinkState::Retrying, {LinkReason::Kind::Refused, rc, MqttClient::connackText(rc)});
             return;
         }
         failures = 0;
         // A clean session: subscribe afresh on each connection; the retained states bring the
-        // table up to date at once.
+        // table up to date at once. Connected once the last subscription is taken.
         if (client)
-            client->subscribe(subscriptionFilter(prefix), kSubscriptionQos, &lastSubscription);
+            for (const std::string& filter : prefixes.subscriptionFilters())
+                client->subscribe(filter, kSubscriptionQos, &lastSubscription);
     };
     h.subscribed = [this](int mid) {
-        // Connected once the broker has taken the subscription: from then on nothing is missed.
+        // Connected once the broker has taken the subscriptions: from then on nothing is missed.
         std::lock_guard lock(mutex);
         if (mid == lastSubscription)
             setState(LinkState::Connected, {});
     };
     h.disconnected = [this](int rc, bool ended, const std::string& why) {
+        const int error = errno;
         std::lock_guard lock(mutex);
         loopEnded = loopEnded || ended;
         // A refused CONNACK has already said why; the disconnect that follows it says less.
-        const bool alreadyExplained =
-            state == LinkState::Retrying && !reason.empty() && rc == 5 /* MOSQ_ERR_CONN_REFUSED */;
+        const bool alreadyExplained = state == LinkState::Retrying &&
+                                      reason.kind == LinkReason::Kind::Refused && rc == MOSQ_ERR_CONN_REFUSED;
         if (rc != 0 && !stopRequested && !alreadyExplained)
-            setState(LinkState::Retrying, why);
+            setState(LinkState::Retrying, failureReason(rc, error, why));
         wake.notify_all();
     };
-    h.message = [this](std::string_view topic, std::string_view payload, bool) { receive(topic, payload); };
+    h.message = [this](std::string_view topic, std::string_view payload, bool retained) {
+        receive(topic, payload, retained);
+    };
     return h;
 }
 
@@ -122,7 +228,7 @@ void FleetSubscriber::Core::makeClient(std::unique_lock<std::mutex>& lock)
 {
     client = std::make_unique<MqttClient>(clientId(), broker, handlers());
     if (!client->setupError().empty()) {
-        setState(LinkState::Retrying, client->setupError());
+        setState(LinkState::Retrying, {LinkReason::Kind::Other, 0, client->setupError()});
         client.reset();
         restartAt = Clock::now() + MqttClient::retryDelay(failures++);
         return;
@@ -130,10 +236,11 @@ void FleetSubscriber::Core::makeClient(std::unique_lock<std::mutex>& lock)
     MqttClient* c = client.get();
     lock.unlock();
     const int rc = c->start(); // the name lookup and the handshakes, here on the worker
+    const int error = errno;
     const std::string why = rc ? c->failureText(rc) : std::string();
     lock.lock();
     if (rc) {
-        setState(LinkState::Retrying, why);
+        setState(LinkState::Retrying, failureReason(rc, error, why));
         loopEnded = true; // no network thread: a new client after the backoff
     }
 }
@@ -172,12 +279,25 @@ void FleetSubscriber::Core::run()
     finishedChanged.notify_all();
 }
 
-void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view payload)
+void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view payload, bool retained)
 {
-    const std::optional<ParsedTopic> topic = parseTopic(prefix, topicText);
+    std::optional<SitePrefixes::Match> site = prefixes.match(topicText);
+    if (!site || site->site.size() > kMaxSerialLength)
+        return;
+    FleetUpdate update;
+    update.site = std::move(site->site);
+    if (site->rest == kBridgeTopic) {
+        if (payload != "0" && payload != "1") {
+            ++malformed;
+            return;
+        }
+        update.kind = payload == "1" ? FleetUpdate::Kind::SiteUp : FleetUpdate::Kind::SiteDown;
+        post(std::move(update));
+        return;
+    }
+    const std::optional<ParsedTopic> topic = parseTopic({}, site->rest);
     if (!topic || topic->serial.size() > kMaxSerialLength || topic->kind == TopicKind::Info)
         return; // not a laser's news for the table: not ours to count
-    FleetUpdate update;
     update.serial = topic->serial;
     bool readable = false;
     switch (topic->kind) {
@@ -185,6 +305,10 @@ void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view
         if (std::optional<protocol::StatusSample> sample = parseStatusMessage(payload)) {
             update.kind = FleetUpdate::Kind::Status;
             update.sample = *sample;
+            update.retained = retained;
+            const auto age = protocol::SampleClock::now() - sample->time;
+            update.ageMs =
+                std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(age).count());
             readable = true;
         }
         break;
@@ -208,6 +332,11 @@ void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view
         ++malformed;
         return;
     }
+    post(std::move(update));
+}
+
+void FleetSubscriber::Core::post(FleetUpdate update)
+{
     const std::lock_guard guard(mutex);
     if (inbox.size() >= kInboxLimit) {
         ++dropped;
@@ -225,12 +354,12 @@ void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view
     ++received;
 }
 
-FleetSubscriber::FleetSubscriber(BrokerSettings broker, std::string topicPrefix, QObject* parent)
-    : QObject(parent), m_core(std::make_shared<Core>(std::move(broker), std::move(topicPrefix)))
+FleetSubscriber::FleetSubscriber(BrokerSettings broker, SitePrefixes prefixes, QObject* parent)
+    : QObject(parent), m_core(std::make_shared<Core>(std::move(broker), std::move(prefixes)))
 {
     // Posted, never called: these run on the worker and the network thread. Events posted to this
     // object and not yet delivered go with it.
-    m_core->postState = [this](LinkState state, std::string reason) {
+    m_core->postState = [this](LinkState state, LinkReason reason) {
         QMetaObject::invokeMethod(
             this,
             [this, state, reason = std::move(reason)] {
@@ -274,6 +403,11 @@ void FleetSubscriber::start()
 const BrokerUrl& FleetSubscriber::url() const
 {
     return m_core->broker.url;
+}
+
+const SitePrefixes& FleetSubscriber::prefixes() const
+{
+    return m_core->prefixes;
 }
 
 std::uint64_t FleetSubscriber::received() const

@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,11 +35,19 @@ struct FleetUpdate
         Online,
         Offline,
         Alarm,
+        SiteUp,   // the site's bridge to this broker is connected (serial empty)
+        SiteDown, // the site's bridge is down: its lasers cannot be heard (serial empty)
     };
-    std::string serial;
+    std::string serial; // as it stands in the topic
+    std::string site;   // empty when the window reads one prefix without '+'
     Kind kind = Kind::Status;
     protocol::StatusSample sample; // Status
-    AlarmEvent alarm;              // Alarm
+    // Status: the broker kept it (a retained message): the last known value, however old, and
+    // no sign of a live laser.
+    bool retained = false;
+    // Status: how old the sample was by its own time when it arrived (0 for one from the future).
+    std::int64_t ageMs = 0;
+    AlarmEvent alarm; // Alarm
 };
 
 enum class LinkState
@@ -46,6 +56,65 @@ enum class LinkState
     Connected,
     Retrying,
 };
+
+// Why the last attempt failed or the connection was lost, for the window to say in its language.
+struct LinkReason
+{
+    enum class Kind
+    {
+        None,
+        Refused, // the broker's CONNACK refused us: `code` is its return code
+        Lost,    // an established connection ended
+        System,  // a socket error: `code` is errno
+        Lookup,  // the host name could not be resolved
+        Other,   // `text` says it (TLS, a CA file, libmosquitto)
+    };
+    Kind kind = Kind::None;
+    int code = 0;
+    std::string text; // in English, as the system or libmosquitto gave it
+
+    friend bool operator==(const LinkReason&, const LinkReason&) = default;
+};
+
+// Where the window reads lasers: the prefixes given, each a run of whole topic levels that may
+// hold '+' for a level of any name (the site: "+/trelmo/" reads "hall1/trelmo/", "hall2/trelmo/"
+// and so on). With one prefix without '+' every laser is of the one site, whose name is empty.
+class SitePrefixes
+{
+public:
+    // Nothing when a prefix holds '#', a '+' that is not a whole level, or a NUL; each prefix
+    // gains a '/' where it lacks one.
+    [[nodiscard]] static std::optional<SitePrefixes> parse(const std::vector<std::string>& prefixes);
+    // One prefix, already checked (normalisedTopicPrefix).
+    [[nodiscard]] static SitePrefixes single(std::string prefix)
+    {
+        SitePrefixes one;
+        one.m_prefixes.push_back(std::move(prefix));
+        return one;
+    }
+
+    [[nodiscard]] const std::vector<std::string>& prefixes() const { return m_prefixes; }
+    // Whether lasers have sites to tell apart (a '+' or several prefixes).
+    [[nodiscard]] bool severalSites() const;
+    // The filters to subscribe to: every laser's topics and each site's bridge notification.
+    [[nodiscard]] std::vector<std::string> subscriptionFilters() const;
+
+    struct Match
+    {
+        std::string site;
+        std::string_view rest; // the topic after the prefix
+    };
+    // The prefix that `topic` begins with, its site and what follows it.
+    [[nodiscard]] std::optional<Match> match(std::string_view topic) const;
+
+private:
+    std::vector<std::string> m_prefixes;
+};
+
+// The topic under a prefix where a site's bridge tells whether it is connected: "1" or "0", as
+// mosquitto's bridge notifications send it (notification_topic <prefix>$bridge). No serial
+// number can be "$bridge": '$' never stands in a laser's topic.
+inline constexpr std::string_view kBridgeTopic = "$bridge";
 
 class FleetSubscriber : public QObject
 {
@@ -58,8 +127,7 @@ public:
 
     using UpdateSink = std::function<void(std::vector<FleetUpdate>& updates)>;
 
-    // `topicPrefix` as normalisedTopicPrefix made it.
-    FleetSubscriber(BrokerSettings broker, std::string topicPrefix, QObject* parent = nullptr);
+    FleetSubscriber(BrokerSettings broker, SitePrefixes prefixes, QObject* parent = nullptr);
     // Returns at once when the worker is still stuck in a name lookup or a handshake: the worker
     // then ends on its own, and nothing of it reaches this object any more.
     ~FleetSubscriber() override;
@@ -71,7 +139,8 @@ public:
 
     [[nodiscard]] LinkState state() const { return m_state; }
     // Why the last attempt failed or the connection was lost.
-    [[nodiscard]] const std::string& reason() const { return m_reason; }
+    [[nodiscard]] const LinkReason& reason() const { return m_reason; }
+    [[nodiscard]] const SitePrefixes& prefixes() const;
     [[nodiscard]] const BrokerUrl& url() const;
     // Messages decoded, refused as malformed, and dropped because the inbox was full.
     [[nodiscard]] std::uint64_t received() const;
@@ -90,7 +159,7 @@ private:
     std::thread m_worker;
     UpdateSink m_sink;
     LinkState m_state = LinkState::Connecting;
-    std::string m_reason;
+    LinkReason m_reason;
 };
 
 } // namespace fleet

@@ -1,6 +1,7 @@
 // The fleet window: one table row per laser that publishes to the broker, read-only by design
 // (nothing here sends anything to a laser). The subscription delivers messages as they come;
-// the table is redrawn on a timer, at most twice a second, whatever the message rate.
+// the table is redrawn soon after a batch changed something (kSoonMs, so that a burst of messages
+// is one redraw), and on a beat of kRedrawMs for the ages and the greying of silent lasers.
 #pragma once
 
 #include "fleet/view/FleetModel.h"
@@ -22,8 +23,11 @@ class FleetWindow : public QWidget, private fw::TimerClient
 
 public:
     static constexpr int kRedrawMs = 500;
+    static constexpr int kSoonMs = 40;
 
-    // `topicPrefix` as normalisedTopicPrefix made it.
+    FleetWindow(BrokerSettings broker, SitePrefixes prefixes, fw::Clock& clock, QWidget* parent = nullptr,
+                FleetModel::Limits limits = {});
+    // One prefix without '+', as normalisedTopicPrefix made it.
     FleetWindow(BrokerSettings broker, std::string topicPrefix, fw::Clock& clock, QWidget* parent = nullptr);
     ~FleetWindow() override;
 
@@ -44,7 +48,9 @@ signals:
 
 private:
     void timerTicked(int id) override;
+    void take(std::vector<FleetUpdate>& updates);
     void showState();
+    [[nodiscard]] QString reasonText() const;
     void sizeColumns();
     [[nodiscard]] QString brokerName() const;
 
@@ -54,6 +60,7 @@ private:
     QLabel* m_stateLine = nullptr;
     QTableView* m_table = nullptr;
     bool m_english = false;
+    bool m_redrawDue = false;
 };
 
 } // namespace fleet

@@ -175,7 +175,7 @@ TEST_F(FleetModelTest, CellsAreNamedForScreenReadersInBothLanguages)
          "LSR2026A0042，电路温度 31.25 ℃"},
         {"LSR2026A0042", FleetModel::OnlineColumn, "LSR2026A0042, online", "LSR2026A0042，在线"},
         {"LSR2026A0042", FleetModel::FirstAlarmColumn + 1, "LSR2026A0042, BOARD_tempE alarm",
-         "LSR2026A0042，电流温度报警 报警"},
+         "LSR2026A0042，电路温度报警 报警"},
         {"LSR2026A0042", FleetModel::FirstAlarmColumn, "LSR2026A0042, PUMP_tempE clear",
          "LSR2026A0042，光路温度报警 正常"},
         {"LSR2026A0042", FleetModel::AgeColumn, "LSR2026A0042, last status 3 s ago",
