@@ -24,9 +24,20 @@ std::string_view kindName(TopicKind kind)
     return {};
 }
 
+constexpr char kEscape = '%';
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
 bool isTopicSerialChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// The value of an upper-case hex digit, or -1: lower case is refused so that each byte has one
+// escape.
+int hexValue(char c)
+{
+    const std::size_t at = kHexDigits.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
 } // namespace
@@ -43,10 +54,50 @@ std::optional<std::string> normalisedTopicPrefix(std::string_view prefix)
 
 std::string topicSerial(std::string_view serialNumber)
 {
+    if (serialNumber.empty())
+        return std::string(1, kEscape);
     std::string out;
-    for (const char c : serialNumber)
-        out += isTopicSerialChar(c) ? c : '_';
-    return out.empty() ? "_" : out;
+    out.reserve(serialNumber.size());
+    for (const char c : serialNumber) {
+        if (isTopicSerialChar(c)) {
+            out += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        out += kEscape;
+        out += kHexDigits[byte >> 4];
+        out += kHexDigits[byte & 0xF];
+    }
+    return out;
+}
+
+std::optional<std::string> serialFromTopic(std::string_view topicSerial)
+{
+    if (topicSerial.size() == 1 && topicSerial.front() == kEscape)
+        return std::string();
+    if (topicSerial.empty())
+        return std::nullopt;
+    std::string out;
+    out.reserve(topicSerial.size());
+    for (std::size_t i = 0; i < topicSerial.size(); ++i) {
+        const char c = topicSerial[i];
+        if (isTopicSerialChar(c)) {
+            out += c;
+            continue;
+        }
+        if (c != kEscape || i + 2 >= topicSerial.size())
+            return std::nullopt;
+        const int high = hexValue(topicSerial[i + 1]);
+        const int low = hexValue(topicSerial[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        const char byte = static_cast<char>(high * 16 + low);
+        if (isTopicSerialChar(byte))
+            return std::nullopt;
+        out += byte;
+        i += 2;
+    }
+    return out;
 }
 
 std::string topicOf(std::string_view prefix, std::string_view serial, TopicKind kind)
@@ -74,12 +125,12 @@ std::optional<ParsedTopic> parseTopic(std::string_view prefix, std::string_view 
         return std::nullopt;
     const std::string_view serial = topic.substr(0, slash);
     const std::string_view kind = topic.substr(slash + 1);
-    for (const char c : serial)
-        if (!isTopicSerialChar(c))
-            return std::nullopt;
+    std::optional<std::string> serialNumber = serialFromTopic(serial);
+    if (!serialNumber)
+        return std::nullopt;
     for (const auto& [k, name] : kKindNames)
         if (kind == name)
-            return ParsedTopic{std::string(serial), k};
+            return ParsedTopic{std::string(serial), k, std::move(*serialNumber)};
     return std::nullopt;
 }
 

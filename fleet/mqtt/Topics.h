@@ -41,9 +41,17 @@ inline constexpr int kQosAlarm = 1;
 // holds an MQTT wildcard ('+', '#') or a NUL, which would make the topics unpublishable.
 [[nodiscard]] std::optional<std::string> normalisedTopicPrefix(std::string_view prefix);
 
-// The serial number as it stands in a topic: each character outside [A-Za-z0-9_-] becomes '_'
-// (a '/' or a wildcard from the laser never reaches the topic tree); an empty one is "_".
+// The serial number as it stands in a topic: each byte outside [A-Za-z0-9_-], and '%' itself,
+// becomes '%' and two upper-case hex digits ("LSR-2026.01" is "LSR-2026%2E01", "LSR-2026/01" is
+// "LSR-2026%2F01"), so a '/' or a wildcard from the laser never reaches the topic tree and two
+// serial numbers never share a topic. A plain serial number stands as it is; an empty one is "%",
+// which no other serial number's topic can be.
 [[nodiscard]] std::string topicSerial(std::string_view serialNumber);
+
+// The inverse of topicSerial: the serial number that a topic level stands for. Nothing for a
+// level that topicSerial does not write (a byte outside the set unescaped, '%' without two
+// upper-case hex digits, an escaped plain byte), so each serial number has exactly one topic.
+[[nodiscard]] std::optional<std::string> serialFromTopic(std::string_view topicSerial);
 
 // "<prefix><serial>/<kind>"; `serial` as topicSerial made it.
 [[nodiscard]] std::string topicOf(std::string_view prefix, std::string_view serial, TopicKind kind);
@@ -51,11 +59,13 @@ inline constexpr int kQosAlarm = 1;
 // What a subscriber subscribes to: every laser's every topic under the prefix.
 [[nodiscard]] std::string subscriptionFilter(std::string_view prefix);
 
-// A received topic taken apart; nothing when it is not one of ours.
+// A received topic taken apart; nothing when it is not one of ours. `serial` is the topic level
+// as written, `serialNumber` the serial number it stands for (serialFromTopic).
 struct ParsedTopic
 {
     std::string serial;
     TopicKind kind;
+    std::string serialNumber;
 };
 [[nodiscard]] std::optional<ParsedTopic> parseTopic(std::string_view prefix, std::string_view topic);
 

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -203,6 +204,52 @@ TEST_F(PublishTest, TlsIsVerifiedAgainstTheNamedCa)
     const auto status = sub.next("/status");
     ASSERT_TRUE(status) << trusted->errorOutput();
     EXPECT_EQ(parsed(status->payload)["alarms"].toArray().size(), 6);
+}
+
+// Two lasers whose serial numbers differ only where the topic has to escape: each keeps its own
+// topics, its own retained read-out and its own state.
+TEST_F(PublishTest, SerialNumbersThatDifferOnlyInPunctuationNeverShareATopic)
+{
+    constexpr const char* kServiceCode = "Svc-Test-42";
+    const std::vector<std::string> serviceLevel{std::string("TRELMO_SERVICE_CODE=") + kServiceCode,
+                                                std::string("TRELMO_ACCESS_CODE=") + kServiceCode};
+    simtest::SimProcess otherSim({});
+    const std::string otherLine = otherSim.readLine();
+    ASSERT_FALSE(otherLine.empty());
+    const std::pair<std::string, std::string> lasers[] = {{m_line, "LSR-2026.01"},
+                                                          {otherLine, "LSR-2026/01"}};
+    for (const auto& [line, serial] : lasers) {
+        ChildProcess set(TRELMO_CLI_PROGRAM, {"--port", line, "set", "serial-number", serial}, serviceLevel);
+        ASSERT_EQ(set.stop(0), 0) << set.errorOutput();
+    }
+
+    MqttBroker broker(m_dir.path(""));
+    MqttSubscriber sub(broker, "trelmo/+/info");
+    auto dot = std::make_unique<ChildProcess>(
+        TRELMO_CLI_PROGRAM, std::vector<std::string>{"--port", m_line, "watch", "--publish", broker.url()});
+    auto slash = std::make_unique<ChildProcess>(
+        TRELMO_CLI_PROGRAM,
+        std::vector<std::string>{"--port", otherLine, "watch", "--publish", broker.url()});
+    std::map<std::string, std::string> serialByTopic;
+    for (int i = 0; i < 2; ++i) {
+        const auto info = sub.next("/info");
+        ASSERT_TRUE(info) << dot->errorOutput() << slash->errorOutput();
+        serialByTopic[info->topic] = parsed(info->payload)["serial_number"].toString().toStdString();
+    }
+    EXPECT_EQ(serialByTopic,
+              (std::map<std::string, std::string>{{"trelmo/LSR-2026%2E01/info", "LSR-2026.01"},
+                                                  {"trelmo/LSR-2026%2F01/info", "LSR-2026/01"}}));
+
+    // One publisher ends: only its laser turns offline.
+    EXPECT_EQ(dot->stop(SIGTERM), 0) << dot->errorOutput();
+    for (const auto& [topic, state] :
+         {std::pair<const char*, const char*>{"trelmo/LSR-2026%2E01/state", "offline"},
+          {"trelmo/LSR-2026%2F01/state", "online"}}) {
+        MqttSubscriber retained(broker, topic);
+        const auto message = retained.next("/state");
+        ASSERT_TRUE(message) << topic;
+        EXPECT_EQ(message->payload, state) << topic;
+    }
 }
 
 TEST(PublishArguments, BadPublishingSettingsStopBeforeTheLineIsOpened)

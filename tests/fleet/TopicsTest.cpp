@@ -2,22 +2,62 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 using namespace fleet;
 
-TEST(TopicsTest, SerialKeepsOnlyLettersDigitsUnderscoreAndDash)
+TEST(TopicsTest, SerialIsEscapedByteForByteAndPlainSerialsStandAsTheyAre)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string_view, const char*> cases[] = {
         {"LSR2026A0042", "LSR2026A0042"},
         {"ab_c-9", "ab_c-9"},
-        {"a/b", "a_b"},
-        {"x+#y", "x__y"},
-        {"s n\t", "s_n_"},
-        {"", "_"},
-        {"\xe6\x9c\xba", "___"},
-        {"../..", "_____"},
+        {"LSR-2026.01", "LSR-2026%2E01"},
+        {"LSR-2026/01", "LSR-2026%2F01"},
+        {"LSR-2026_01", "LSR-2026_01"},
+        {"a%2Fb", "a%252Fb"},
+        {"x+#y", "x%2B%23y"},
+        {"s n\t", "s%20n%09"},
+        {"", "%"},
+        {"%", "%25"},
+        {"\xe6\x9c\xba", "%E6%9C%BA"},
+        {"../..", "%2E%2E%2F%2E%2E"},
+        {std::string_view("a\0b", 3), "a%00b"},
     };
-    for (const auto& [serial, expected] : cases)
-        EXPECT_EQ(topicSerial(serial), expected) << serial;
+    for (const auto& [serial, expected] : cases) {
+        const std::string topic = topicSerial(serial);
+        EXPECT_EQ(topic, expected) << serial;
+        EXPECT_EQ(serialFromTopic(topic), std::string(serial)) << topic;
+        EXPECT_EQ(topic.find_first_of("/+#"), std::string::npos) << topic;
+    }
+}
+
+TEST(TopicsTest, SerialsThatDifferKeepTheirTopicsApart)
+{
+    // Every serial number of up to three bytes from a set that holds plain bytes, the escape
+    // character, the characters that used to share '_', and bytes that spell escapes ("%2F").
+    constexpr char kBytes[] = "aF2_-%./+#\x00\xff ";
+    const std::string_view alphabet(kBytes, sizeof kBytes - 1);
+    std::vector<std::string> serials{""};
+    for (std::size_t from = 0, length = 1; length <= 3; ++length) {
+        const std::size_t to = serials.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (const char c : alphabet)
+                serials.push_back(serials[i] + c);
+        from = to;
+    }
+    std::set<std::string> topics;
+    for (const std::string& serial : serials)
+        EXPECT_TRUE(topics.insert(topicSerial(serial)).second) << serial << " shares " << topicSerial(serial);
+}
+
+TEST(TopicsTest, OnlyWhatTheEscapeWritesIsReadBack)
+{
+    // Each refusal would give a serial number a second topic, or is not a serial number at all.
+    for (const char* level :
+         {"", "a.b", "a/b", "a b", "%2e", "%2", "a%", "%%", "%G0", "%41", "%2D", "%5F", "%30", "x%2", "%%25"})
+        EXPECT_FALSE(serialFromTopic(level)) << level;
 }
 
 TEST(TopicsTest, PrefixGetsItsSlashAndRefusesWildcards)
@@ -46,10 +86,16 @@ TEST(TopicsTest, TopicsAreBuiltAndTakenApartAlike)
     const auto underscored = parseTopic(kDefaultTopicPrefix, "trelmo/a_b-9/state");
     ASSERT_TRUE(underscored);
     EXPECT_EQ(underscored->serial, "a_b-9");
+    EXPECT_EQ(underscored->serialNumber, "a_b-9");
+    const auto escaped = parseTopic(kDefaultTopicPrefix, "trelmo/LSR-2026%2F01/status");
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(escaped->serial, "LSR-2026%2F01");
+    EXPECT_EQ(escaped->serialNumber, "LSR-2026/01");
     EXPECT_EQ(subscriptionFilter("trelmo/"), "trelmo/+/+");
     for (const char* foreign :
          {"other/S1/status", "trelmo/S1/power", "trelmo//status", "trelmo/S1", "trelmo/S.1/status",
-          "trelmo/S1/status/x", "trelmo/S 1/status", "trelmo/S1+/status"})
+          "trelmo/S1/status/x", "trelmo/S 1/status", "trelmo/S1+/status", "trelmo/S%2e1/status",
+          "trelmo/S%31/status", "trelmo/S%/status"})
         EXPECT_FALSE(parseTopic(kDefaultTopicPrefix, foreign)) << foreign;
 }
 
