@@ -2,6 +2,7 @@
 #include "app/QtOptions.h"
 
 #include "fleet/mqtt/BrokerSettings.h"
+#include "fleet/mqtt/SitePrefixes.h"
 #include "fleet/mqtt/Topics.h"
 
 #include <QCommandLineOption>
@@ -56,7 +57,10 @@ const std::vector<OptionRow>& optionRows()
          "URL",
          &StartOptions::publishUrl},
         {{QStringLiteral("topic-prefix")},
-         "Publish under PREFIX, and read the fleet window's lasers from there, instead of trelmo/.",
+         "Publish under PREFIX, and read the fleet window's lasers from there, instead of trelmo/. "
+         "The fleet window may read several sites: give the option once for each prefix, or use + for "
+         "a whole level of the prefix (+/trelmo/ reads hall1/trelmo/, hall2/trelmo/ ...); then the "
+         "first prefix without + is the one published under.",
          nullptr,
          "PREFIX",
          &StartOptions::topicPrefix},
@@ -125,14 +129,32 @@ bool CommandLine::checkPublishing()
         m_error = QStringLiteral("--publish: %1.").arg(QString::fromStdString(error));
         return false;
     }
-    const bool prefixGiven = m_parser.isSet(QStringLiteral("topic-prefix"));
-    const std::optional<std::string> prefix = fleet::normalisedTopicPrefix(
-        prefixGiven ? m_options.topicPrefix.toStdString() : std::string(fleet::kDefaultTopicPrefix));
-    if (!prefix) {
-        m_error = QStringLiteral("--topic-prefix must not hold + or #.");
+    std::vector<std::string> given;
+    for (const QString& prefix : m_parser.values(QStringLiteral("topic-prefix")))
+        given.push_back(prefix.toStdString());
+    if (given.empty())
+        given.emplace_back(fleet::kDefaultTopicPrefix);
+    // The fleet window reads them all; publishing takes the first that is a single place.
+    const std::optional<fleet::SitePrefixes> sites = fleet::SitePrefixes::parse(given);
+    if (!sites) {
+        m_error =
+            QStringLiteral("--topic-prefix must not hold + or # (only the fleet window takes +, as a whole "
+                           "level: +/trelmo/).");
         return false;
     }
-    m_options.topicPrefix = QString::fromStdString(*prefix);
+    std::optional<std::string> published;
+    for (const std::string& prefix : given)
+        if (!published)
+            published = fleet::normalisedTopicPrefix(prefix);
+    if (!published && !m_options.publishUrl.isEmpty()) {
+        m_error = QStringLiteral("--publish needs a --topic-prefix without +: only the fleet window reads "
+                                 "across sites.");
+        return false;
+    }
+    m_options.topicPrefix =
+        QString::fromStdString(published.value_or(std::string(fleet::kDefaultTopicPrefix)));
+    for (const std::string& prefix : sites->prefixes())
+        m_options.fleetPrefixes << QString::fromStdString(prefix);
     return true;
 }
 

@@ -22,6 +22,9 @@ struct StartOptions
     QString fleetUrl;    // the broker the fleet window reads; empty for the default
     QString publishUrl;  // --publish URL: publish the laser's status to this MQTT broker
     QString topicPrefix; // --topic-prefix PREFIX: where the published topics begin (normalised)
+    // Every --topic-prefix given, normalised (the default's when none was): the fleet window reads
+    // lasers under each, and a '+' in one stands for a site.
+    QStringList fleetPrefixes;
 };
 
 class CommandLine

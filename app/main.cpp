@@ -95,6 +95,7 @@ int main(int argc, char** argv)
     app::theApp.m_strFleetUrl = start.fleetUrl;
     app::theApp.m_strPublishUrl = start.publishUrl;
     app::theApp.m_strTopicPrefix = start.topicPrefix;
+    app::theApp.m_fleetPrefixes = start.fleetPrefixes;
     app::theApp.InitInstance();
     return 0;
 }

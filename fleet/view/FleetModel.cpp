@@ -76,9 +76,9 @@ const QIcon& lampIcon(int id)
 struct FleetModel::Laser
 {
     Laser(std::string lookup, const std::string& site, const std::string& serialNumber)
-        : key(std::move(lookup)), siteName(site), serial(serialNumber),
-          serialText(QString::fromStdString(serialNumber)), siteText(QString::fromStdString(site)),
-          id(site.empty() ? serialText : siteText + QLatin1Char('/') + serialText),
+        : key(std::move(lookup)), siteName(site), serialText(QString::fromStdString(serialNumber)),
+          siteText(QString::fromStdString(site)), id(QString::fromStdString(key)),
+          name(site.empty() ? serialText : siteText + QLatin1Char('/') + serialText),
           history(kHistorySamples, kHistoryChanges)
     {
     }
@@ -90,18 +90,19 @@ struct FleetModel::Laser
 
     std::string key; // the id: where m_byKey finds it
     std::string siteName;
-    std::string serial;
-    QString serialText;
+    QString serialText; // the serial number the topic stands for
     QString siteText;
     QString id;
+    QString name; // as screen readers hear it: site and serial number
     bool online = false;
     std::optional<protocol::StatusSample> last;
     std::array<bool, protocol::kAlarmCount> alarms{};
     std::array<bool, protocol::kAlarmCount> alarmsKnown{}; // from a status or an alarm message
-    // On the window's clock: when the last sample was taken, judged by its own time (-1 before the
-    // first status), when the last live (not retained) status came, and when anything came.
-    std::int64_t lastStatusMs = -1;
-    std::int64_t lastLiveMs = -1;
+    // On the window's clock: when the last sample was taken, judged by its own time (long before
+    // the window started, for an old retained one), when the last live (not retained) status
+    // came, and when anything came.
+    std::int64_t lastStatusMs = 0;
+    std::optional<std::int64_t> lastLiveMs;
     std::int64_t lastHeardMs = 0;
     record::TrendHistory history;
 
@@ -145,7 +146,8 @@ bool FleetModel::apply(std::vector<FleetUpdate>& updates, std::int64_t nowMs)
                 turnAway(key);
                 continue;
             }
-            m_arrived.push_back(std::make_unique<Laser>(key, update.site, update.serial));
+            m_arrived.push_back(std::make_unique<Laser>(
+                key, update.site, update.serialNumber.empty() ? update.serial : update.serialNumber));
             known = m_arrived.back().get();
             m_byKey.emplace(std::move(key), known);
         }
@@ -159,8 +161,9 @@ bool FleetModel::apply(std::vector<FleetUpdate>& updates, std::int64_t nowMs)
                                (update.retained && update.sample.time == laser.last->time)))
                 continue;
             // A live status comes only from a live link: the laser is online whatever state came
-            // before. A retained one is its last known value and says nothing of now.
-            if (!update.retained) {
+            // before. A retained one, or one whose own time is long past, is its last known
+            // value and says nothing of now.
+            if (!update.retained && update.ageMs <= kClockToleranceMs) {
                 laser.online = true;
                 laser.lastLiveMs = nowMs;
                 laser.lastStatusMs = nowMs;
@@ -236,7 +239,7 @@ void FleetModel::redraw(std::int64_t nowMs)
     for (int row = 0; row < rows; ++row) {
         Laser& laser = *m_rows[static_cast<std::size_t>(row)];
         const bool greyed =
-            !laser.online || laser.lastLiveMs < 0 || nowMs - laser.lastLiveMs > kSilentMs || siteDown(laser);
+            !laser.online || !laser.lastLiveMs || nowMs - *laser.lastLiveMs > kSilentMs || siteDown(laser);
         QString age = ageText(laser, nowMs);
         const bool changed = laser.changed || greyed != laser.shownGreyed || age != laser.shownAge;
         laser.changed = false;
@@ -332,7 +335,7 @@ int FleetModel::sortedPosition(const Laser& laser) const
 
 QString FleetModel::ageText(const Laser& laser, std::int64_t nowMs) const
 {
-    if (laser.lastStatusMs < 0)
+    if (!laser.last)
         return text(static_cast<int>(Str::FleetNoStatus));
     const std::int64_t seconds = std::max<std::int64_t>(0, (nowMs - laser.lastStatusMs) / 1000);
     if (seconds < 120)
@@ -420,7 +423,7 @@ QVariant FleetModel::cellLamp(const Laser& laser, int column) const
 
 QVariant FleetModel::cellName(const Laser& laser, int column) const
 {
-    const QString& serial = laser.id;
+    const QString& serial = laser.name;
     if (column == OnlineColumn) {
         Str state = Str::FleetA11yOnline;
         if (siteDown(laser))
@@ -429,7 +432,7 @@ QVariant FleetModel::cellName(const Laser& laser, int column) const
             state = Str::FleetA11yOffline;
         else if (!laser.last)
             state = Str::FleetA11yNothingKnown;
-        else if (laser.lastLiveMs < 0)
+        else if (!laser.lastLiveMs)
             state = Str::FleetA11yLastKnown;
         else if (laser.shownGreyed)
             state = Str::FleetA11ySilent;

@@ -51,6 +51,9 @@ public:
 
     // A laser that has sent no status for longer than this is shown greyed.
     static constexpr std::int64_t kSilentMs = 5000;
+    // A status that the broker did not keep is live news unless its own time is further behind
+    // the window's clock than this (a replayed or stale sample); within it, clocks may differ.
+    static constexpr std::int64_t kClockToleranceMs = 60'000;
     // Each laser's trend: 10 minutes at two samples a second, about 125 kB a laser once full.
     static constexpr std::size_t kHistorySamples = 1200;
     static constexpr std::size_t kHistoryChanges = 600;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "fleet/mqtt/BrokerSettings.h"
+#include "fleet/mqtt/SitePrefixes.h"
 #include "fleet/view/FleetMessages.h"
 
 #include <QObject>
@@ -38,8 +39,9 @@ struct FleetUpdate
         SiteUp,   // the site's bridge to this broker is connected (serial empty)
         SiteDown, // the site's bridge is down: its lasers cannot be heard (serial empty)
     };
-    std::string serial; // as it stands in the topic
-    std::string site;   // empty when the window reads one prefix without '+'
+    std::string serial;       // as it stands in the topic (topicSerial's escape)
+    std::string serialNumber; // what it stands for, as the window shows it
+    std::string site;         // empty when the window reads one prefix without '+'
     Kind kind = Kind::Status;
     protocol::StatusSample sample; // Status
     // Status: the broker kept it (a retained message): the last known value, however old, and
@@ -75,46 +77,6 @@ struct LinkReason
 
     friend bool operator==(const LinkReason&, const LinkReason&) = default;
 };
-
-// Where the window reads lasers: the prefixes given, each a run of whole topic levels that may
-// hold '+' for a level of any name (the site: "+/trelmo/" reads "hall1/trelmo/", "hall2/trelmo/"
-// and so on). With one prefix without '+' every laser is of the one site, whose name is empty.
-class SitePrefixes
-{
-public:
-    // Nothing when a prefix holds '#', a '+' that is not a whole level, or a NUL; each prefix
-    // gains a '/' where it lacks one.
-    [[nodiscard]] static std::optional<SitePrefixes> parse(const std::vector<std::string>& prefixes);
-    // One prefix, already checked (normalisedTopicPrefix).
-    [[nodiscard]] static SitePrefixes single(std::string prefix)
-    {
-        SitePrefixes one;
-        one.m_prefixes.push_back(std::move(prefix));
-        return one;
-    }
-
-    [[nodiscard]] const std::vector<std::string>& prefixes() const { return m_prefixes; }
-    // Whether lasers have sites to tell apart (a '+' or several prefixes).
-    [[nodiscard]] bool severalSites() const;
-    // The filters to subscribe to: every laser's topics and each site's bridge notification.
-    [[nodiscard]] std::vector<std::string> subscriptionFilters() const;
-
-    struct Match
-    {
-        std::string site;
-        std::string_view rest; // the topic after the prefix
-    };
-    // The prefix that `topic` begins with, its site and what follows it.
-    [[nodiscard]] std::optional<Match> match(std::string_view topic) const;
-
-private:
-    std::vector<std::string> m_prefixes;
-};
-
-// The topic under a prefix where a site's bridge tells whether it is connected: "1" or "0", as
-// mosquitto's bridge notifications send it (notification_topic <prefix>$bridge). No serial
-// number can be "$bridge": '$' never stands in a laser's topic.
-inline constexpr std::string_view kBridgeTopic = "$bridge";
 
 class FleetSubscriber : public QObject
 {

@@ -249,25 +249,87 @@ QString FleetWindow::reasonText() const
 
 void FleetWindow::sizeColumns()
 {
+    // Each column as wide as its header (and the serial column as a long serial number), the
+    // window widened to that as far as the screen allows; what still does not fit is fitted.
     QHeaderView* header = m_table->horizontalHeader();
     const QFontMetrics metrics(header->font());
+    m_naturalWidths.assign(FleetModel::ColumnCount, 0);
     for (int column = 0; column < FleetModel::ColumnCount; ++column) {
         const QString title = m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         int width = metrics.horizontalAdvance(title) + kColumnPadding;
         if (column == FleetModel::SerialColumn)
             width =
                 std::max(width, metrics.horizontalAdvance(QStringLiteral("LSR2026A0042WW")) + kColumnPadding);
-        header->resizeSection(column, std::max(width, kLampColumnWidth));
+        m_naturalWidths[static_cast<std::size_t>(column)] = std::max(width, kLampColumnWidth);
     }
-    // The window is wide enough for every column, in either language, as far as the screen allows.
-    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
-    int wanted = header->length() + 2 * m_table->frameWidth() + margins.left() + margins.right();
-    if (m_table->verticalScrollBar())
-        wanted += m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int natural = 0;
+    for (int column = 0; column < FleetModel::ColumnCount; ++column)
+        if (!m_table->isColumnHidden(column))
+            natural += m_naturalWidths[static_cast<std::size_t>(column)];
+    int wanted = natural + (width() - tableRoom());
     if (const QScreen* shown = screen())
         wanted = std::min(wanted, shown->availableGeometry().width());
     if (width() < wanted)
         resize(wanted, height());
+    fitColumns();
+}
+
+int FleetWindow::tableRoom() const
+{
+    // The table's width inside the window, less its frame and a vertical scroll bar.
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    return width() - margins.left() - margins.right() - 2 * m_table->frameWidth() -
+           m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void FleetWindow::fitColumns()
+{
+    // Where the columns are wider than the table, the widest give up width first (their headers
+    // are then shortened; the tooltip names them whole), none below what its cell needs.
+    if (m_naturalWidths.empty())
+        return;
+    const QFontMetrics metrics(m_table->font());
+    const auto least = [&](int column) {
+        if (column == FleetModel::SerialColumn)
+            return metrics.horizontalAdvance(QStringLiteral("LSR2026A0042W")) + kColumnPadding / 2;
+        if (column == FleetModel::AgeColumn)
+            return metrics.horizontalAdvance(QStringLiteral("59 min ago")) + kColumnPadding / 2;
+        if (column >= FleetModel::PowerColumn && column < FleetModel::FirstAlarmColumn)
+            return metrics.horizontalAdvance(QStringLiteral("-99.25")) + kColumnPadding / 2;
+        return kLampColumnWidth;
+    };
+    const auto widthAt = [&](int column, int cap) {
+        const int natural = m_naturalWidths[static_cast<std::size_t>(column)];
+        return std::min(natural, std::max(cap, least(column)));
+    };
+    const auto total = [&](int cap) {
+        int sum = 0;
+        for (int column = 0; column < FleetModel::ColumnCount; ++column)
+            if (!m_table->isColumnHidden(column))
+                sum += widthAt(column, cap);
+        return sum;
+    };
+    const int room = tableRoom();
+    int cap = *std::max_element(m_naturalWidths.begin(), m_naturalWidths.end());
+    if (total(cap) > room) {
+        int low = 0;
+        while (low < cap) { // the widest cap that fits
+            const int middle = (low + cap + 1) / 2;
+            if (total(middle) <= room)
+                low = middle;
+            else
+                cap = middle - 1;
+        }
+    }
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int column = 0; column < FleetModel::ColumnCount; ++column)
+        header->resizeSection(column, widthAt(column, cap));
+}
+
+void FleetWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
 }
 
 QString FleetWindow::brokerName() const

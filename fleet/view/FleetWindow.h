@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QLabel;
 class QTableView;
@@ -52,6 +53,9 @@ private:
     void showState();
     [[nodiscard]] QString reasonText() const;
     void sizeColumns();
+    void fitColumns();
+    [[nodiscard]] int tableRoom() const;
+    void resizeEvent(QResizeEvent* event) override;
     [[nodiscard]] QString brokerName() const;
 
     fw::Clock& m_clock;
@@ -61,6 +65,7 @@ private:
     QTableView* m_table = nullptr;
     bool m_english = false;
     bool m_redrawDue = false;
+    std::vector<int> m_naturalWidths; // of each column, as its header asks
 };
 
 } // namespace fleet
