@@ -37,7 +37,10 @@ bool CTrelmoApp::InitInstance()
             fleetPrefixes.push_back(prefix.toStdString());
         if (fleetPrefixes.empty())
             fleetPrefixes.push_back(m_strTopicPrefix.toStdString());
-        FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock(), fleetPrefixes);
+        const fleet::FleetModel::Limits limits{static_cast<std::int64_t>(m_fleetForgetHours) * 3600 * 1000,
+                                               static_cast<std::size_t>(m_fleetMaxLasers)};
+        FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock(), fleetPrefixes,
+                            limits);
         dlg.SetFleet(&fleet);
         const QString publishUrl = !m_strPublishUrl.isEmpty()
                                        ? m_strPublishUrl

@@ -7,6 +7,7 @@
 
 #include <QCommandLineOption>
 
+#include <algorithm>
 #include <vector>
 
 namespace app {
@@ -49,6 +50,18 @@ const std::vector<OptionRow>& optionRows()
          "The URL follows the option as an argument of its own. User, password and CA file come from "
          "the same variables as for --publish.",
          &StartOptions::fleet},
+        {{QStringLiteral("fleet-max-lasers")},
+         "Keep at most N lasers in the fleet window (5000 unless given, 1 to 100000); the others are "
+         "counted on its state line.",
+         nullptr,
+         "N",
+         &StartOptions::fleetMaxLasersText},
+        {{QStringLiteral("fleet-forget-after")},
+         "Forget a laser in the fleet window after HOURS without a message from it (24 unless given, "
+         "1 to 8760).",
+         nullptr,
+         "HOURS",
+         &StartOptions::fleetForgetHoursText},
         {{QStringLiteral("publish")},
          "Publish the laser's status, read-out and alarms to the MQTT broker at URL (mqtt://host[:port] "
          "or mqtts://host[:port]) for this run. User and password come from TRELMO_MQTT_USER and "
@@ -118,7 +131,39 @@ bool CommandLine::parse(const QStringList& arguments)
         if (row.text)
             m_options.*row.text = m_parser.value(name);
     }
-    return checkPublishing();
+    return checkPublishing() && checkFleetLimits();
+}
+
+bool CommandLine::checkFleetLimits()
+{
+    struct Limit
+    {
+        const char* option;
+        QString StartOptions::*text;
+        int StartOptions::*value;
+        int most;
+    };
+    const Limit limits[] = {
+        {"--fleet-max-lasers", &StartOptions::fleetMaxLasersText, &StartOptions::fleetMaxLasers, 100000},
+        {"--fleet-forget-after", &StartOptions::fleetForgetHoursText, &StartOptions::fleetForgetHours, 8760},
+    };
+    for (const Limit& limit : limits) {
+        const QString& text = m_options.*limit.text;
+        if (text.isEmpty())
+            continue;
+        // Digits only: "1e3", "+5" and " 5" are not numbers here.
+        const bool digits =
+            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= '0' && c <= '9'; });
+        const int number = digits && text.size() <= 6 ? text.toInt() : 0;
+        if (number < 1 || number > limit.most) {
+            m_error = QStringLiteral("%1 takes a whole number from 1 to %2.")
+                          .arg(QString::fromLatin1(limit.option))
+                          .arg(limit.most);
+            return false;
+        }
+        m_options.*limit.value = number;
+    }
+    return true;
 }
 
 bool CommandLine::checkPublishing()

@@ -25,6 +25,10 @@ struct StartOptions
     // Every --topic-prefix given, normalised (the default's when none was): the fleet window reads
     // lasers under each, and a '+' in one stands for a site.
     QStringList fleetPrefixes;
+    int fleetMaxLasers = 5000;    // --fleet-max-lasers N: the most lasers the fleet window keeps
+    int fleetForgetHours = 24;    // --fleet-forget-after HOURS: a laser silent this long is forgotten
+    QString fleetMaxLasersText;   // as given
+    QString fleetForgetHoursText; // as given
 };
 
 class CommandLine
@@ -43,6 +47,7 @@ public:
 
 private:
     [[nodiscard]] bool checkPublishing();
+    [[nodiscard]] bool checkFleetLimits();
 
     QCommandLineParser m_parser;
     StartOptions m_options;

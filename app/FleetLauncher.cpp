@@ -52,10 +52,10 @@ QString unreadablePasswordFile(bool english)
 } // namespace
 
 FleetLauncher::FleetLauncher(QWidget* panel, fw::MessageBoxes& boxes, QString url, fw::Clock& clock,
-                             std::vector<std::string> prefixes)
+                             std::vector<std::string> prefixes, fleet::FleetModel::Limits limits)
     : m_panel(panel), m_boxes(boxes),
       m_url(url.isEmpty() ? QString::fromLatin1(kDefaultUrl) : std::move(url)), m_clock(clock),
-      m_prefixes(std::move(prefixes))
+      m_prefixes(std::move(prefixes)), m_limits(limits)
 {
 }
 
@@ -91,7 +91,7 @@ void FleetLauncher::showFleet()
         m_window = new fleet::FleetWindow(
             std::move(*broker),
             prefixes.value_or(fleet::SitePrefixes::single(std::string(fleet::kDefaultTopicPrefix))), m_clock,
-            m_panel);
+            m_panel, m_limits);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         new fleet::FleetTrends(*m_window);
         m_window->setEnglish(m_english);

@@ -30,7 +30,8 @@ public:
 
     // `prefixes` as fleet::SitePrefixes takes them (the command line has checked them).
     FleetLauncher(QWidget* panel, fw::MessageBoxes& boxes, QString url, fw::Clock& clock,
-                  std::vector<std::string> prefixes = {std::string(fleet::kDefaultTopicPrefix)});
+                  std::vector<std::string> prefixes = {std::string(fleet::kDefaultTopicPrefix)},
+                  fleet::FleetModel::Limits limits = {});
     ~FleetLauncher() override;
 
     // FleetHooks
@@ -45,6 +46,7 @@ private:
     QString m_url;
     fw::Clock& m_clock;
     std::vector<std::string> m_prefixes;
+    fleet::FleetModel::Limits m_limits;
     QPointer<fleet::FleetWindow> m_window;
     bool m_english = false;
 };

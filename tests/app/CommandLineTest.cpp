@@ -224,6 +224,39 @@ TEST(CommandLine, TheFleetWindowReadsSeveralSitesButPublishingOnlyOne)
     }
 }
 
+TEST(CommandLine, TheFleetWindowsLimitsAreWholeNumbersInTheirRanges)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int maxLasers; // 0: does not parse
+        int forgetHours;
+    };
+    const Case cases[] = {
+        {{}, 5000, 24},
+        {{"--fleet-max-lasers", "200", "--fleet-forget-after", "2"}, 200, 2},
+        {{"--fleet-max-lasers", "100000"}, 100000, 24},
+        {{"--fleet-max-lasers", "0"}, 0, 0},
+        {{"--fleet-max-lasers", "100001"}, 0, 0},
+        {{"--fleet-max-lasers", "1e3"}, 0, 0},
+        {{"--fleet-max-lasers=-5"}, 0, 0},
+        {{"--fleet-forget-after", "8761"}, 0, 0},
+        {{"--fleet-forget-after", "99999999999"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        app::CommandLine commandLine;
+        ASSERT_EQ(commandLine.parse(QStringList{QStringLiteral("trelmo")} + c.arguments), c.maxLasers != 0);
+        if (c.maxLasers == 0) {
+            EXPECT_TRUE(commandLine.errorText().contains(QLatin1String("whole number")))
+                << commandLine.errorText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(commandLine.options().fleetMaxLasers, c.maxLasers);
+        EXPECT_EQ(commandLine.options().fleetForgetHours, c.forgetHours);
+    }
+}
+
 TEST(CommandLine, ParsingAgainStartsFromNothing)
 {
     app::CommandLine commandLine;
