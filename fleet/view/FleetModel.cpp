@@ -73,6 +73,16 @@ const QIcon& lampIcon(int id)
 
 } // namespace
 
+// A laser's age as its text shows it: the unit (a text id; none before the first status) and the
+// count of it. Two ages that read alike are equal.
+struct AgeStep
+{
+    int unit = -1;
+    std::int64_t count = 0;
+
+    friend bool operator==(const AgeStep&, const AgeStep&) = default;
+};
+
 struct FleetModel::Laser
 {
     Laser(std::string lookup, const std::string& site, const std::string& serialNumber)
@@ -112,6 +122,7 @@ struct FleetModel::Laser
     bool shownAlarmed = false;
     bool shownGreyed = true;
     QString shownAge;
+    AgeStep shownStep; // what shownAge says, as a number: the text is made only when it changes
 };
 
 FleetModel::FleetModel(Limits limits, QObject* parent) : QAbstractTableModel(parent), m_limits(limits) {}
@@ -143,9 +154,10 @@ bool FleetModel::apply(std::vector<FleetUpdate>& updates, std::int64_t nowMs)
         Laser* known = found == m_byKey.end() ? nullptr : found->second;
         if (!known) {
             if (m_byKey.size() >= m_limits.maxLasers) {
-                turnAway(key);
+                turnAway(key, nowMs);
                 continue;
             }
+            m_turnedAway.erase(std::hash<std::string>{}(key)); // shown from now on
             m_arrived.push_back(std::make_unique<Laser>(
                 key, update.site, update.serialNumber.empty() ? update.serial : update.serialNumber));
             known = m_arrived.back().get();
@@ -197,17 +209,13 @@ bool FleetModel::apply(std::vector<FleetUpdate>& updates, std::int64_t nowMs)
     return changed;
 }
 
-void FleetModel::turnAway(const std::string& key)
+void FleetModel::turnAway(const std::string& key, std::int64_t nowMs)
 {
-    // Counted once per laser while the set of those seen stays below the limit's size; beyond
-    // that every message of a new one counts, so the figure only errs upwards.
+    // Each counted once, by a hash of its id, and forgotten as a kept laser would be; at most as
+    // many as the limit are counted (the figure is then a lower bound).
     const std::size_t hash = std::hash<std::string>{}(key);
-    if (m_turnedAway.size() < m_limits.maxLasers) {
-        if (m_turnedAway.insert(hash).second)
-            ++m_turnedAwayCount;
-    } else if (!m_turnedAway.contains(hash)) {
-        ++m_turnedAwayCount;
-    }
+    if (m_turnedAway.size() < m_limits.maxLasers || m_turnedAway.contains(hash))
+        m_turnedAway[hash] = nowMs;
 }
 
 bool FleetModel::siteDown(const Laser& laser) const
@@ -240,11 +248,15 @@ void FleetModel::redraw(std::int64_t nowMs)
         Laser& laser = *m_rows[static_cast<std::size_t>(row)];
         const bool greyed =
             !laser.online || !laser.lastLiveMs || nowMs - *laser.lastLiveMs > kSilentMs || siteDown(laser);
-        QString age = ageText(laser, nowMs);
-        const bool changed = laser.changed || greyed != laser.shownGreyed || age != laser.shownAge;
+        const AgeStep step = ageStep(laser, nowMs);
+        const bool ageChanged = step != laser.shownStep || laser.shownAge.isEmpty();
+        const bool changed = laser.changed || greyed != laser.shownGreyed || ageChanged;
         laser.changed = false;
         laser.shownGreyed = greyed;
-        laser.shownAge = std::move(age);
+        if (ageChanged) {
+            laser.shownStep = step;
+            laser.shownAge = ageText(step);
+        }
         if (changed && firstChanged < 0)
             firstChanged = row;
         else if (!changed)
@@ -280,6 +292,8 @@ void FleetModel::forgetSilentLasers(std::int64_t nowMs)
         endRemoveRows();
         ++m_forgotten;
     }
+    std::erase_if(m_turnedAway,
+                  [&](const auto& away) { return nowMs - away.second > m_limits.forgetAfterMs; });
 }
 
 void FleetModel::insertNewLasers()
@@ -333,18 +347,25 @@ int FleetModel::sortedPosition(const Laser& laser) const
     return static_cast<int>(at - m_rows.begin());
 }
 
-QString FleetModel::ageText(const Laser& laser, std::int64_t nowMs) const
+AgeStep FleetModel::ageStep(const Laser& laser, std::int64_t nowMs)
 {
     if (!laser.last)
-        return text(static_cast<int>(Str::FleetNoStatus));
+        return {};
     const std::int64_t seconds = std::max<std::int64_t>(0, (nowMs - laser.lastStatusMs) / 1000);
     if (seconds < 120)
-        return text(static_cast<int>(Str::FleetAgeSeconds)).arg(seconds);
+        return {static_cast<int>(Str::FleetAgeSeconds), seconds};
     if (seconds < 120 * 60)
-        return text(static_cast<int>(Str::FleetAgeMinutes)).arg(seconds / 60);
+        return {static_cast<int>(Str::FleetAgeMinutes), seconds / 60};
     if (seconds < 48 * 3600)
-        return text(static_cast<int>(Str::FleetAgeHours)).arg(seconds / 3600);
-    return text(static_cast<int>(Str::FleetAgeDays)).arg(seconds / 86400);
+        return {static_cast<int>(Str::FleetAgeHours), seconds / 3600};
+    return {static_cast<int>(Str::FleetAgeDays), seconds / 86400};
+}
+
+QString FleetModel::ageText(const AgeStep& step) const
+{
+    if (step.unit < 0)
+        return text(static_cast<int>(Str::FleetNoStatus));
+    return text(step.unit).arg(step.count);
 }
 
 void FleetModel::setEnglish(bool english)

@@ -24,10 +24,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace fleet {
+
+struct AgeStep;
 
 class FleetModel : public QAbstractTableModel
 {
@@ -101,7 +102,7 @@ public:
     [[nodiscard]] const Limits& limits() const { return m_limits; }
     // Lasers not kept because maxLasers were (counted once each, as far as it can tell), and
     // lasers forgotten after their silence.
-    [[nodiscard]] std::uint64_t turnedAway() const { return m_turnedAwayCount; }
+    [[nodiscard]] std::uint64_t turnedAway() const { return m_turnedAway.size(); }
     [[nodiscard]] std::uint64_t forgotten() const { return m_forgotten; }
     // Rows announced as changed by all redraws so far (the view repaints only those).
     [[nodiscard]] std::uint64_t rowsAnnounced() const { return m_rowsAnnounced; }
@@ -114,11 +115,12 @@ private:
 
     void insertNewLasers();
     void forgetSilentLasers(std::int64_t nowMs);
-    void turnAway(const std::string& key);
+    void turnAway(const std::string& key, std::int64_t nowMs);
     void moveIfAlarmChanged(Laser& laser);
     [[nodiscard]] int indexOf(const Laser& laser) const;
     [[nodiscard]] int sortedPosition(const Laser& laser) const;
-    [[nodiscard]] QString ageText(const Laser& laser, std::int64_t nowMs) const;
+    [[nodiscard]] static AgeStep ageStep(const Laser& laser, std::int64_t nowMs);
+    [[nodiscard]] QString ageText(const AgeStep& step) const;
     [[nodiscard]] QVariant cellText(const Laser& laser, int column) const;
     [[nodiscard]] QVariant cellName(const Laser& laser, int column) const;
     [[nodiscard]] QVariant cellLamp(const Laser& laser, int column) const;
@@ -131,9 +133,8 @@ private:
     std::vector<std::unique_ptr<Laser>> m_arrived; // not shown yet
     std::unordered_map<std::string, Laser*> m_byKey;
     std::unordered_map<std::string, bool> m_sitesDown; // by site: its bridge said it is down
-    // Keys of lasers turned away, hashed, so that each is counted once (bounded: see turnAway).
-    std::unordered_set<std::size_t> m_turnedAway;
-    std::uint64_t m_turnedAwayCount = 0;
+    // Lasers turned away, by a hash of their id, with when they were last heard (see turnAway).
+    std::unordered_map<std::size_t, std::int64_t> m_turnedAway;
     std::uint64_t m_forgotten = 0;
     std::int64_t m_lastForgetCheckMs = 0;
     std::function<void(const QString&)> m_historyListener;

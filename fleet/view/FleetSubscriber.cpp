@@ -288,7 +288,12 @@ FleetSubscriber::FleetSubscriber(BrokerSettings broker, SitePrefixes prefixes, Q
     };
     m_core->postInbox = [this] {
         QMetaObject::invokeMethod(
-            this, [this] { takeInbox(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (m_news)
+                    m_news();
+            },
+            Qt::QueuedConnection);
     };
 }
 
@@ -342,16 +347,13 @@ std::uint64_t FleetSubscriber::dropped() const
     return m_core->dropped.load();
 }
 
-void FleetSubscriber::takeInbox()
+std::vector<FleetUpdate> FleetSubscriber::take()
 {
     std::vector<FleetUpdate> batch;
-    {
-        const std::lock_guard guard(m_core->mutex);
-        batch.swap(m_core->inbox);
-        m_core->wakePosted = false;
-    }
-    if (m_sink && !batch.empty())
-        m_sink(batch);
+    const std::lock_guard guard(m_core->mutex);
+    batch.swap(m_core->inbox);
+    m_core->wakePosted = false;
+    return batch;
 }
 
 } // namespace fleet

@@ -87,15 +87,18 @@ public:
     // thread that far behind would only show old news.
     static constexpr std::size_t kInboxLimit = 100000;
 
-    using UpdateSink = std::function<void(std::vector<FleetUpdate>& updates)>;
+    using NewsListener = std::function<void()>;
 
     FleetSubscriber(BrokerSettings broker, SitePrefixes prefixes, QObject* parent = nullptr);
     // Returns at once when the worker is still stuck in a name lookup or a handshake: the worker
     // then ends on its own, and nothing of it reaches this object any more.
     ~FleetSubscriber() override;
 
-    // Receives every batch of updates on the window thread.
-    void setUpdateSink(UpdateSink sink) { m_sink = std::move(sink); }
+    // Called on the window thread when messages wait in the inbox that waited for none before:
+    // once until the next take(), however many follow, so that a burst is one wake-up.
+    void setNewsListener(NewsListener listener) { m_news = std::move(listener); }
+    // Every message waiting, oldest first; the next one to come is news again.
+    [[nodiscard]] std::vector<FleetUpdate> take();
     // Starts connecting; the connection then keeps itself up, retrying with backoff.
     void start();
 
@@ -115,11 +118,9 @@ signals:
     void stateChanged();
 
 private:
-    void takeInbox();
-
     std::shared_ptr<Core> m_core;
     std::thread m_worker;
-    UpdateSink m_sink;
+    NewsListener m_news;
     LinkState m_state = LinkState::Connecting;
     LinkReason m_reason;
 };

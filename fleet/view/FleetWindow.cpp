@@ -139,7 +139,7 @@ FleetWindow::FleetWindow(BrokerSettings broker, SitePrefixes prefixes, fw::Clock
     layout->addWidget(m_table, 1);
     resize(kStartWidth, kStartHeight);
 
-    m_subscriber.setUpdateSink([this](std::vector<FleetUpdate>& updates) { take(updates); });
+    m_subscriber.setNewsListener([this] { newsArrived(); });
     connect(&m_subscriber, &FleetSubscriber::stateChanged, this, &FleetWindow::showState);
     m_english = true; // so that setEnglish(false) below fills every text
     setEnglish(false);
@@ -174,11 +174,12 @@ void FleetWindow::setEnglish(bool english)
     emit languageChanged(english);
 }
 
-void FleetWindow::take(std::vector<FleetUpdate>& updates)
+void FleetWindow::newsArrived()
 {
-    // One redraw for whatever comes in the next few milliseconds.
-    if (m_model.apply(updates, m_clock.nowMs()) && !m_redrawDue) {
+    // Whatever comes in the next few milliseconds is taken in and shown in one go.
+    if (!m_redrawDue) {
         m_redrawDue = true;
+        m_newsAtMs = m_clock.nowMs();
         m_clock.setTimer(this, kSoonTimer, kSoonMs);
     }
 }
@@ -188,6 +189,9 @@ void FleetWindow::timerTicked(int id)
     if (id == kSoonTimer) {
         m_clock.killTimer(this, kSoonTimer);
         m_redrawDue = false;
+        // Heard when the first of them arrived: a few milliseconds make no age.
+        std::vector<FleetUpdate> updates = m_subscriber.take();
+        m_model.apply(updates, m_newsAtMs);
     } else if (id != kRedrawTimer) {
         return;
     }

@@ -1,7 +1,8 @@
 // The fleet window: one table row per laser that publishes to the broker, read-only by design
 // (nothing here sends anything to a laser). The subscription delivers messages as they come;
-// the table is redrawn soon after a batch changed something (kSoonMs, so that a burst of messages
-// is one redraw), and on a beat of kRedrawMs for the ages and the greying of silent lasers.
+// the window takes them in and redraws the table soon after the first of a burst arrives (kSoonMs
+// later, so that a burst is one wake-up of the window thread and one redraw), and on a beat of
+// kRedrawMs for the ages and the greying of silent lasers.
 #pragma once
 
 #include "fleet/view/FleetModel.h"
@@ -49,7 +50,7 @@ signals:
 
 private:
     void timerTicked(int id) override;
-    void take(std::vector<FleetUpdate>& updates);
+    void newsArrived();
     void showState();
     [[nodiscard]] QString reasonText() const;
     void sizeColumns();
@@ -65,6 +66,7 @@ private:
     QTableView* m_table = nullptr;
     bool m_english = false;
     bool m_redrawDue = false;
+    std::int64_t m_newsAtMs = 0;      // when the messages waiting began to come
     std::vector<int> m_naturalWidths; // of each column, as its header asks
 };
 

@@ -187,7 +187,9 @@ struct Figures
     double cpuPercent = 0;
     double rssMiB = 0;
     double p50 = 0;
+    double p90 = 0;
     double p99 = 0;
+    double max = 0;
     long sent = 0;
     std::uint64_t received = 0;
     std::uint64_t dropped = 0;
@@ -236,7 +238,9 @@ int main(int argc, char** argv)
         std::printf("fleet window CPU         %.1f %% of one core\n", f.cpuPercent);
         std::printf("fleet window RSS         %.1f MiB\n", f.rssMiB);
         std::printf("message to screen p50    %.0f ms\n", f.p50);
+        std::printf("message to screen p90    %.0f ms\n", f.p90);
         std::printf("message to screen p99    %.0f ms\n", f.p99);
+        std::printf("message to screen max    %.0f ms\n", f.max);
         std::printf("messages sent            %ld\n", f.sent);
         std::printf("messages received        %llu\n", static_cast<unsigned long long>(f.received));
         std::printf(
@@ -299,7 +303,9 @@ Figures run(int lasers, int rate, int seconds, int warmUpSeconds)
     f.cpuPercent = 100.0 * cpu / wall;
     f.rssMiB = static_cast<double>(rss) / 1024.0;
     f.p50 = percentile(watch.latenciesMs, 0.50);
+    f.p90 = percentile(watch.latenciesMs, 0.90);
     f.p99 = percentile(watch.latenciesMs, 0.99);
+    f.max = percentile(watch.latenciesMs, 1.0);
     f.sent = sent;
     f.received = received;
     f.dropped = window.subscriber().dropped();

@@ -324,6 +324,7 @@ TEST_F(FleetModelTest, TheTableIsBoundedWhateverArrives)
     bounded.redraw(11'000);
     EXPECT_EQ(bounded.rowCount(), 2);
     EXPECT_EQ(bounded.forgotten(), 1u);
+    EXPECT_EQ(bounded.turnedAway(), 0u); // D and E were silent as long: no longer counted
     EXPECT_EQ(forgotten, QStringList{"C"});
     EXPECT_EQ(bounded.history(QStringLiteral("C")), nullptr);
     EXPECT_EQ(bounded.rowOf(QStringLiteral("C")), -1);
