@@ -118,6 +118,7 @@ struct FleetModel::Laser
 
     bool changed = true; // since the last redraw
     bool historyGrew = false;
+    std::vector<protocol::SampleClock::time_point> pendingTimes; // for the bench, when asked
     // What the view shows, as of the last redraw.
     bool shownAlarmed = false;
     bool shownGreyed = true;
@@ -187,7 +188,7 @@ bool FleetModel::apply(std::vector<FleetUpdate>& updates, std::int64_t nowMs)
             laser.history.add(update.sample);
             laser.historyGrew = true;
             if (m_keepShownTimes)
-                m_pendingTimes.push_back(update.sample.time);
+                laser.pendingTimes.push_back(update.sample.time);
             laser.last = update.sample;
             break;
         }
@@ -261,14 +262,15 @@ void FleetModel::redraw(std::int64_t nowMs)
             firstChanged = row;
         else if (!changed)
             announce(row);
+        for (const protocol::SampleClock::time_point time : laser.pendingTimes)
+            m_shownTimes.push_back({time, row});
+        laser.pendingTimes.clear();
         if (laser.historyGrew && m_historyListener) {
             laser.historyGrew = false;
             m_historyListener(laser.id);
         }
     }
     announce(rows);
-    m_shownTimes.insert(m_shownTimes.end(), m_pendingTimes.begin(), m_pendingTimes.end());
-    m_pendingTimes.clear();
 }
 
 void FleetModel::forgetSilentLasers(std::int64_t nowMs)
@@ -530,7 +532,7 @@ const record::TrendHistory* FleetModel::history(const QString& id) const
     return found == m_byKey.end() ? nullptr : &found->second->history;
 }
 
-std::vector<protocol::SampleClock::time_point> FleetModel::takeShownSampleTimes()
+std::vector<FleetModel::ShownSample> FleetModel::takeShownSampleTimes()
 {
     return std::exchange(m_shownTimes, {});
 }

@@ -106,9 +106,15 @@ public:
     [[nodiscard]] std::uint64_t forgotten() const { return m_forgotten; }
     // Rows announced as changed by all redraws so far (the view repaints only those).
     [[nodiscard]] std::uint64_t rowsAnnounced() const { return m_rowsAnnounced; }
-    // For the bench: the sample times of the status messages the last redraw put on screen.
+    // For the bench: the sample times of the status messages that redraws put in the table, each
+    // with the row it was put in.
+    struct ShownSample
+    {
+        protocol::SampleClock::time_point time;
+        int row;
+    };
     void keepShownSampleTimes(bool keep) { m_keepShownTimes = keep; }
-    [[nodiscard]] std::vector<protocol::SampleClock::time_point> takeShownSampleTimes();
+    [[nodiscard]] std::vector<ShownSample> takeShownSampleTimes();
 
 private:
     struct Laser;
@@ -142,8 +148,7 @@ private:
     std::uint64_t m_rowsAnnounced = 0;
     bool m_english = false;
     bool m_keepShownTimes = false;
-    std::vector<protocol::SampleClock::time_point> m_pendingTimes;
-    std::vector<protocol::SampleClock::time_point> m_shownTimes;
+    std::vector<ShownSample> m_shownTimes;
 };
 
 } // namespace fleet

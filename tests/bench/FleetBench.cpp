@@ -99,17 +99,24 @@ double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
-// Notes the latency of what the last redraw showed when the table is painted.
+// Notes the latency of what the redraws showed when the table is painted: of the samples put in
+// the rows in view (a sample of a row out of view is never painted and is not counted).
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(fleet::FleetModel& model) : m_model(model) {}
+    PaintWatch(fleet::FleetModel& model, QTableView& table) : m_model(model), m_table(table) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && m_measuring) {
             const auto now = Clock::now();
-            for (const auto time : m_model.takeShownSampleTimes())
-                latenciesMs.push_back(std::chrono::duration<double, std::milli>(now - time).count());
+            const int first = m_table.rowAt(0);
+            int last = m_table.rowAt(m_table.viewport()->height() - 1);
+            if (last < 0)
+                last = m_model.rowCount() - 1;
+            for (const auto& shown : m_model.takeShownSampleTimes())
+                if (shown.row >= first && shown.row <= last)
+                    latenciesMs.push_back(
+                        std::chrono::duration<double, std::milli>(now - shown.time).count());
         }
         return QObject::eventFilter(watched, event);
     }
@@ -123,6 +130,7 @@ public:
 
 private:
     fleet::FleetModel& m_model;
+    QTableView& m_table;
     bool m_measuring = false;
 };
 
@@ -270,7 +278,7 @@ Figures run(int lasers, int rate, int seconds, int warmUpSeconds)
     window.setEnglish(true);
     window.show();
     window.start();
-    PaintWatch watch(window.model());
+    PaintWatch watch(window.model(), *window.table());
     window.model().keepShownSampleTimes(true);
     window.table()->viewport()->installEventFilter(&watch);
     while (window.subscriber().state() != fleet::LinkState::Connected)
