@@ -471,6 +471,42 @@ TEST(FleetWindowSites, EachHallsLasersWithTheirSiteAndADeadBridgeMakesThemUnreac
     }));
 }
 
+// A window that keeps at most two lasers shows two and counts the third on its state line, in
+// either language; a laser silent past the set time is removed and counted there too.
+TEST(FleetWindowLimits, LasersBeyondTheLimitAreCountedOnTheStateLine)
+{
+    fw::VirtualClock clock;
+    QTemporaryDir dir;
+    fleettest::MqttBroker broker(dir.path().toStdString());
+    FleetWindow window(plainBroker(broker.port()), fleet::SitePrefixes::single("trelmo/"), clock, nullptr,
+                       FleetModel::Limits{60'000, 2});
+    window.setEnglish(true);
+    window.show();
+    window.start();
+    ASSERT_TRUE(waitFor([&] { return window.subscriber().state() == LinkState::Connected; }));
+    fleettest::MqttPublisher publisher(broker.url());
+    for (const char* serial : {"LSR2026A0001", "LSR2026A0002", "LSR2026A0003"})
+        ASSERT_TRUE(publisher.publish(std::string("trelmo/") + serial + "/status",
+                                      testing_support::statusMessage({37, 200, 20, 31.5, 27})));
+    ASSERT_TRUE(waitFor([&] {
+        clock.advance(FleetWindow::kSoonMs);
+        return window.model().rowCount() == 2 && window.model().turnedAway() == 1;
+    }));
+    EXPECT_EQ(
+        window.stateLine()->text(),
+        QStringLiteral("Connected to mqtt://127.0.0.1:%1, 2 lasers, 1 more lasers not shown (at most 2)")
+            .arg(broker.port()));
+    window.setEnglish(false);
+    EXPECT_EQ(window.stateLine()->text(),
+              QStringLiteral("已连接 mqtt://127.0.0.1:%1，2 台激光器，另有 1 台激光器未显示（上限 2 台）")
+                  .arg(broker.port()));
+    clock.advance(61'000);
+    EXPECT_EQ(window.model().rowCount(), 0);
+    EXPECT_EQ(window.stateLine()->text(),
+              QStringLiteral("已连接 mqtt://127.0.0.1:%1，0 台激光器，2 台长时间无消息的激光器已移除")
+                  .arg(broker.port()));
+}
+
 // The reason a connection failed is said in the window's language.
 TEST(FleetWindowBrokerDown, TheReasonIsSaidInTheWindowsLanguage)
 {
