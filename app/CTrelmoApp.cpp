@@ -32,8 +32,15 @@ bool CTrelmoApp::InitInstance()
             m_strTopicPrefix.toStdString());
         dlg.SetServiceRecord(&publishing);
         dlg.SetPublishing(&publishing);
-        FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock(),
-                            m_strTopicPrefix.toStdString());
+        std::vector<std::string> fleetPrefixes;
+        for (const QString& prefix : m_fleetPrefixes)
+            fleetPrefixes.push_back(prefix.toStdString());
+        if (fleetPrefixes.empty())
+            fleetPrefixes.push_back(m_strTopicPrefix.toStdString());
+        const fleet::FleetModel::Limits limits{static_cast<std::int64_t>(m_fleetForgetHours) * 3600 * 1000,
+                                               static_cast<std::size_t>(m_fleetMaxLasers)};
+        FleetLauncher fleet(&dlg, dlg.messageBoxes(), m_strFleetUrl, fw::systemClock(), fleetPrefixes,
+                            limits);
         dlg.SetFleet(&fleet);
         const QString publishUrl = !m_strPublishUrl.isEmpty()
                                        ? m_strPublishUrl

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace app {
 
@@ -23,6 +24,9 @@ public:
     // Publish to this broker for this run (empty: the remembered one, if any), under this prefix.
     QString m_strPublishUrl;
     QString m_strTopicPrefix = QStringLiteral("trelmo/");
+    QStringList m_fleetPrefixes;
+    int m_fleetMaxLasers = 5000;
+    int m_fleetForgetHours = 24; // where the fleet window reads; the publishing prefix when empty
 };
 
 extern CTrelmoApp theApp;

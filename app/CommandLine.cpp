@@ -2,10 +2,12 @@
 #include "app/QtOptions.h"
 
 #include "fleet/mqtt/BrokerSettings.h"
+#include "fleet/mqtt/SitePrefixes.h"
 #include "fleet/mqtt/Topics.h"
 
 #include <QCommandLineOption>
 
+#include <algorithm>
 #include <vector>
 
 namespace app {
@@ -49,6 +51,18 @@ const std::vector<OptionRow>& optionRows()
          "The URL follows the option as an argument of its own. User, password and CA file come from "
          "the same variables as for --publish.",
          &StartOptions::fleet},
+        {{QStringLiteral("fleet-max-lasers")},
+         "Keep at most N lasers in the fleet window (5000 unless given, 1 to 100000); the others are "
+         "counted on its state line.",
+         nullptr,
+         "N",
+         &StartOptions::fleetMaxLasersText},
+        {{QStringLiteral("fleet-forget-after")},
+         "Forget a laser in the fleet window after HOURS without a message from it (24 unless given, "
+         "1 to 8760).",
+         nullptr,
+         "HOURS",
+         &StartOptions::fleetForgetHoursText},
         {{QStringLiteral("publish")},
          "Publish the laser's status, read-out and alarms to the MQTT broker at URL (mqtt://host[:port] "
          "or mqtts://host[:port]) for this run. User and password come from TRELMO_MQTT_USER and "
@@ -57,7 +71,10 @@ const std::vector<OptionRow>& optionRows()
          "URL",
          &StartOptions::publishUrl},
         {{QStringLiteral("topic-prefix")},
-         "Publish under PREFIX, and read the fleet window's lasers from there, instead of trelmo/.",
+         "Publish under PREFIX, and read the fleet window's lasers from there, instead of trelmo/. "
+         "The fleet window may read several sites: give the option once for each prefix, or use + for "
+         "a whole level of the prefix (+/trelmo/ reads hall1/trelmo/, hall2/trelmo/ ...); then the "
+         "first prefix without + is the one published under.",
          nullptr,
          "PREFIX",
          &StartOptions::topicPrefix},
@@ -115,7 +132,39 @@ bool CommandLine::parse(const QStringList& arguments)
         if (row.text)
             m_options.*row.text = m_parser.value(name);
     }
-    return checkPublishing();
+    return checkPublishing() && checkFleetLimits();
+}
+
+bool CommandLine::checkFleetLimits()
+{
+    struct Limit
+    {
+        const char* option;
+        QString StartOptions::*text;
+        int StartOptions::*value;
+        int most;
+    };
+    const Limit limits[] = {
+        {"--fleet-max-lasers", &StartOptions::fleetMaxLasersText, &StartOptions::fleetMaxLasers, 100000},
+        {"--fleet-forget-after", &StartOptions::fleetForgetHoursText, &StartOptions::fleetForgetHours, 8760},
+    };
+    for (const Limit& limit : limits) {
+        const QString& text = m_options.*limit.text;
+        if (text.isEmpty())
+            continue;
+        // Digits only: "1e3", "+5" and " 5" are not numbers here.
+        const bool digits =
+            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= '0' && c <= '9'; });
+        const int number = digits && text.size() <= 6 ? text.toInt() : 0;
+        if (number < 1 || number > limit.most) {
+            m_error = QStringLiteral("%1 takes a whole number from 1 to %2.")
+                          .arg(QString::fromLatin1(limit.option))
+                          .arg(limit.most);
+            return false;
+        }
+        m_options.*limit.value = number;
+    }
+    return true;
 }
 
 bool CommandLine::checkPublishing()
@@ -126,14 +175,32 @@ bool CommandLine::checkPublishing()
         m_error = QStringLiteral("--publish: %1.").arg(QString::fromStdString(error));
         return false;
     }
-    const bool prefixGiven = m_parser.isSet(QStringLiteral("topic-prefix"));
-    const std::optional<std::string> prefix = fleet::normalisedTopicPrefix(
-        prefixGiven ? m_options.topicPrefix.toStdString() : std::string(fleet::kDefaultTopicPrefix));
-    if (!prefix) {
-        m_error = QStringLiteral("--topic-prefix must not hold + or #.");
+    std::vector<std::string> given;
+    for (const QString& prefix : m_parser.values(QStringLiteral("topic-prefix")))
+        given.push_back(prefix.toStdString());
+    if (given.empty())
+        given.emplace_back(fleet::kDefaultTopicPrefix);
+    // The fleet window reads them all; publishing takes the first that is a single place.
+    const std::optional<fleet::SitePrefixes> sites = fleet::SitePrefixes::parse(given);
+    if (!sites) {
+        m_error =
+            QStringLiteral("--topic-prefix must not hold + or # (only the fleet window takes +, as a whole "
+                           "level: +/trelmo/).");
         return false;
     }
-    m_options.topicPrefix = QString::fromStdString(*prefix);
+    std::optional<std::string> published;
+    for (const std::string& prefix : given)
+        if (!published)
+            published = fleet::normalisedTopicPrefix(prefix);
+    if (!published && !m_options.publishUrl.isEmpty()) {
+        m_error = QStringLiteral("--publish needs a --topic-prefix without +: only the fleet window reads "
+                                 "across sites.");
+        return false;
+    }
+    m_options.topicPrefix =
+        QString::fromStdString(published.value_or(std::string(fleet::kDefaultTopicPrefix)));
+    for (const std::string& prefix : sites->prefixes())
+        m_options.fleetPrefixes << QString::fromStdString(prefix);
     return true;
 }
 

@@ -22,6 +22,13 @@ struct StartOptions
     QString fleetUrl;    // the broker the fleet window reads; empty for the default
     QString publishUrl;  // --publish URL: publish the laser's status to this MQTT broker
     QString topicPrefix; // --topic-prefix PREFIX: where the published topics begin (normalised)
+    // Every --topic-prefix given, normalised (the default's when none was): the fleet window reads
+    // lasers under each, and a '+' in one stands for a site.
+    QStringList fleetPrefixes;
+    int fleetMaxLasers = 5000;    // --fleet-max-lasers N: the most lasers the fleet window keeps
+    int fleetForgetHours = 24;    // --fleet-forget-after HOURS: a laser silent this long is forgotten
+    QString fleetMaxLasersText;   // as given
+    QString fleetForgetHoursText; // as given
 };
 
 class CommandLine
@@ -40,6 +47,7 @@ public:
 
 private:
     [[nodiscard]] bool checkPublishing();
+    [[nodiscard]] bool checkFleetLimits();
 
     QCommandLineParser m_parser;
     StartOptions m_options;

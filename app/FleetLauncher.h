@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -27,9 +28,10 @@ class FleetLauncher : public QObject, public panel::FleetHooks
 public:
     static constexpr const char* kDefaultUrl = "mqtt://localhost";
 
-    // `topicPrefix` as normalisedTopicPrefix made it.
+    // `prefixes` as fleet::SitePrefixes takes them (the command line has checked them).
     FleetLauncher(QWidget* panel, fw::MessageBoxes& boxes, QString url, fw::Clock& clock,
-                  std::string topicPrefix = std::string(fleet::kDefaultTopicPrefix));
+                  std::vector<std::string> prefixes = {std::string(fleet::kDefaultTopicPrefix)},
+                  fleet::FleetModel::Limits limits = {});
     ~FleetLauncher() override;
 
     // FleetHooks
@@ -43,7 +45,8 @@ private:
     fw::MessageBoxes& m_boxes;
     QString m_url;
     fw::Clock& m_clock;
-    std::string m_topicPrefix;
+    std::vector<std::string> m_prefixes;
+    fleet::FleetModel::Limits m_limits;
     QPointer<fleet::FleetWindow> m_window;
     bool m_english = false;
 };

@@ -95,6 +95,9 @@ int main(int argc, char** argv)
     app::theApp.m_strFleetUrl = start.fleetUrl;
     app::theApp.m_strPublishUrl = start.publishUrl;
     app::theApp.m_strTopicPrefix = start.topicPrefix;
+    app::theApp.m_fleetPrefixes = start.fleetPrefixes;
+    app::theApp.m_fleetMaxLasers = start.fleetMaxLasers;
+    app::theApp.m_fleetForgetHours = start.fleetForgetHours;
     app::theApp.InitInstance();
     return 0;
 }

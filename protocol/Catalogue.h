@@ -189,12 +189,16 @@ enum class EchoUse
     Shown     // the echo is shown as it came, without a comparison
 };
 
-// The values a setting takes, as the panel's edit box checks them.
+// The values a setting takes, as the panel's edit box checks them; on the row of a status
+// reading, the values the laser reports there (readingRange).
 struct ValueRange
 {
     int min;
     int max;
 };
+
+// The laser's output power in per cent: what it is set to and what it reports.
+inline constexpr ValueRange kPowerPercent{0, 100};
 
 struct CodeRow
 {
@@ -251,17 +255,27 @@ inline constexpr CodeRow kRows[] = {
     {Code::ControlMode, F::Query, A::ControlMode, C::Short, V::Number, 11},
     // Status chain, started by the poll timer with the DB25 pins.
     {Code::Db25Pins, F::Query, A::Db25Pins, C::Short, V::Number, 12},
-    {Code::Power, F::Query, A::PowerText, C::Short, V::Text, 13},
+    {Code::Power, F::Query, A::PowerText, C::Short, V::Text, 13, E::None, false, L::None, {}, kPowerPercent},
     {Code::Mo, F::Query, A::MoLamp, C::Short, V::Flag, 14},
     {Code::Pa, F::Query, A::PaLamp, C::Short, V::Flag, 15},
-    {Code::PulseWidth, F::Query, A::PulseWidthText, C::Short, V::Text, 16},
-    {Code::Prr, F::Query, A::PrrText, C::Four, V::Text, 17},
+    {Code::PulseWidth,
+     F::Query,
+     A::PulseWidthText,
+     C::Short,
+     V::Text,
+     16,
+     E::None,
+     false,
+     L::None,
+     {},
+     R{0, 999}},
+    {Code::Prr, F::Query, A::PrrText, C::Four, V::Text, 17, E::None, false, L::None, {}, R{0, 9999}},
     {Code::AlarmFlags, F::Query, A::AlarmFlags, C::Long, V::Text, 18},
     {Code::PumpTemp, F::Query, A::PumpTempText, C::Short, V::Text, 19},
     {Code::BoardTemp, F::Query, A::BoardTempText, C::Short, V::Text, 20},
     // Settings.
     {Code::SetPower, F::Text, A::PowerEcho, C::Short, V::Text, kSame, E::Shown, false, L::None, "power",
-     R{0, 100}},
+     kPowerPercent},
     {Code::SetPrr, F::Text, A::ConfirmPrr, C::Long, V::Text, kSame, E::Compared, true, L::None, "prr",
      R{1, 4001}},
     {Code::SetPulseWidth, F::Text, A::ConfirmPulseWidth, C::Short, V::Text, kSame, E::Compared, true, L::None,
@@ -369,6 +383,19 @@ static_assert(2 * kAlarmCount <= static_cast<int>(cutWidth(ReplyCut::Long)),
 {
     return catalogue_rows::kRows[static_cast<std::size_t>(
         catalogue_detail::kRowIndex[static_cast<std::size_t>(codeNumber(code))])];
+}
+
+// What a status reading of `code` can be: its row's range, or else every number its reply cut
+// can hold (three characters: -99 to 999). A value outside it did not come from the laser.
+[[nodiscard]] constexpr ValueRange readingRange(Code code)
+{
+    const CodeRow& row = rowOf(code);
+    if (row.range)
+        return *row.range;
+    int max = 9;
+    for (std::size_t i = 1; i < cutWidth(row.cut); ++i)
+        max = max * 10 + 9;
+    return {-(max / 10), max};
 }
 
 } // namespace protocol

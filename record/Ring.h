@@ -1,7 +1,9 @@
-// A ring of fixed capacity: pushing onto a full ring overwrites its oldest entry, so its
-// memory stops growing once it has been full.
+// A ring of bounded capacity: its storage grows as it fills (doubling, never past the capacity),
+// and pushing onto a full ring overwrites its oldest entry, so its memory stops growing once it
+// has been full. A ring that holds a few entries takes the room of a few.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -15,8 +17,9 @@ public:
     void push(const T& value)
     {
         if (m_items.size() < m_capacity) {
-            if (m_items.capacity() < m_capacity)
-                m_items.reserve(m_capacity); // once, so that growing never overshoots the bound
+            if (m_items.size() == m_items.capacity()) // grown here, so that it never overshoots the bound
+                m_items.reserve(
+                    std::min(m_capacity, std::max<std::size_t>(kFirstRoom, 2 * m_items.capacity())));
             m_items.push_back(value);
             ++m_size;
             return;
@@ -48,8 +51,12 @@ public:
     [[nodiscard]] std::size_t size() const { return m_size; }
     [[nodiscard]] bool empty() const { return m_size == 0; }
     [[nodiscard]] std::size_t capacity() const { return m_capacity; }
+    // The entries it has room for now, at most capacity().
+    [[nodiscard]] std::size_t room() const { return m_items.capacity(); }
 
 private:
+    static constexpr std::size_t kFirstRoom = 8;
+
     std::vector<T> m_items;
     std::size_t m_capacity;
     std::size_t m_first = 0;

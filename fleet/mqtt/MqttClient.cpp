@@ -204,6 +204,22 @@ std::chrono::seconds MqttClient::retryDelay(int failures)
     return std::chrono::seconds(std::min(kMaxReconnectDelayS, 1 << std::min(failures, 5)));
 }
 
+MqttClient::Failure MqttClient::failureKind(int rc)
+{
+    switch (rc) {
+    case MOSQ_ERR_CONN_LOST:
+        return Failure::Lost;
+    case MOSQ_ERR_EAI:
+        return Failure::Lookup;
+    case MOSQ_ERR_ERRNO:
+        return Failure::Socket;
+    case MOSQ_ERR_CONN_REFUSED:
+        return Failure::Refused;
+    default:
+        return Failure::Other;
+    }
+}
+
 std::string MqttClient::reasonText(int rc)
 {
     if (rc == MOSQ_ERR_ERRNO)

@@ -84,6 +84,16 @@ public:
     // (a TLS failure is told only there; what follows it is its consequence), or reasonText(rc).
     [[nodiscard]] std::string failureText(int rc) const;
     [[nodiscard]] static std::string connackText(int rc);
+    // What kind of failure a libmosquitto result `rc` is, for a caller that words it itself.
+    enum class Failure
+    {
+        Lost,    // an established connection ended
+        Lookup,  // the host name could not be resolved
+        Socket,  // a socket error: errno says which
+        Refused, // the broker refused the connection; its CONNACK said why
+        Other,
+    };
+    [[nodiscard]] static Failure failureKind(int rc);
 
 private:
     void reportDisconnect(int rc, bool loopEnded);

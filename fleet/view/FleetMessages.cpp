@@ -1,6 +1,7 @@
 #include "fleet/view/FleetMessages.h"
 
 #include "fleet/mqtt/Topics.h"
+#include "protocol/Catalogue.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -8,6 +9,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace fleet {
 
@@ -23,17 +26,47 @@ std::optional<QJsonObject> objectOf(std::string_view json)
     return document.object();
 }
 
-// A reading is a number, or null when the laser sent none; anything else refuses the message.
-bool readReading(const QJsonObject& object, const char* key, std::optional<double>& value)
+// The times a sample can carry: from 1970 to the end of 2199. Far inside what the sample clock
+// holds (its nanoseconds span 1678 to 2262), so that converting one never overflows.
+constexpr std::int64_t kEarliestSampleMs = 0;
+constexpr std::int64_t kLatestSampleMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::sys_days{std::chrono::year{2200} / std::chrono::January / 1}.time_since_epoch())
+        .count() -
+    1;
+
+struct ReadingKey
 {
-    const QJsonValue member = object.value(QLatin1String(key));
+    const char* key;
+    std::optional<double> protocol::StatusSample::*reading;
+    protocol::Code code; // whose catalogue row says what the laser reports there
+};
+
+constexpr ReadingKey kReadingKeys[] = {
+    {"power", &protocol::StatusSample::power, protocol::Code::Power},
+    {"pulse_width", &protocol::StatusSample::pulseWidth, protocol::Code::PulseWidth},
+    {"prr", &protocol::StatusSample::prr, protocol::Code::Prr},
+    {"board_temp", &protocol::StatusSample::boardTemp, protocol::Code::BoardTemp},
+    {"pump_temp", &protocol::StatusSample::pumpTemp, protocol::Code::PumpTemp},
+};
+
+// A reading is a number the laser can report, or null when it sent none; anything else (a text,
+// 1e300 %, -273.5 degrees) refuses the message: it did not come from a laser.
+bool readReading(const QJsonObject& object, const ReadingKey& key, protocol::StatusSample& sample)
+{
+    std::optional<double>& value = sample.*key.reading;
+    const QJsonValue member = object.value(QLatin1String(key.key));
     if (member.isNull()) {
         value.reset();
         return true;
     }
     if (!member.isDouble())
         return false;
-    value = member.toDouble();
+    const double number = member.toDouble();
+    const protocol::ValueRange range = protocol::readingRange(key.code);
+    if (!std::isfinite(number) || number < range.min || number > range.max)
+        return false;
+    value = number;
     return true;
 }
 
@@ -48,13 +81,14 @@ std::optional<protocol::StatusSample> parseStatusMessage(std::string_view json)
         QDateTime::fromString(object->value(QLatin1String("time")).toString(), Qt::ISODateWithMs);
     if (!time.isValid())
         return std::nullopt;
-    protocol::StatusSample sample;
-    sample.time = protocol::SampleClock::time_point(std::chrono::milliseconds(time.toMSecsSinceEpoch()));
-    if (!readReading(*object, "power", sample.power) ||
-        !readReading(*object, "pulse_width", sample.pulseWidth) || !readReading(*object, "prr", sample.prr) ||
-        !readReading(*object, "board_temp", sample.boardTemp) ||
-        !readReading(*object, "pump_temp", sample.pumpTemp))
+    const std::int64_t ms = time.toMSecsSinceEpoch();
+    if (ms < kEarliestSampleMs || ms > kLatestSampleMs)
         return std::nullopt;
+    protocol::StatusSample sample;
+    sample.time = protocol::SampleClock::time_point(std::chrono::milliseconds(ms));
+    for (const ReadingKey& key : kReadingKeys)
+        if (!readReading(*object, key, sample))
+            return std::nullopt;
     const QJsonArray alarms = object->value(QLatin1String("alarms")).toArray();
     if (alarms.size() != protocol::kAlarmCount)
         return std::nullopt;

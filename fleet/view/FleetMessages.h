@@ -15,8 +15,9 @@ namespace fleet {
 inline constexpr std::size_t kMaxSerialLength = 64;
 
 // A status message: the readings as numbers or null, the DB25 value, MO, PA and six alarm
-// flags, and the time of the sample (ISO 8601 with its offset). Without a readable time the
-// sample is refused: the trend window places samples by it.
+// flags, and the time of the sample (ISO 8601 with its offset). Without a readable time from 1970
+// to 2199 the sample is refused: the trend window places samples by it. So is a reading the laser
+// cannot report (outside its catalogue row's range, protocol::readingRange).
 [[nodiscard]] std::optional<protocol::StatusSample> parseStatusMessage(std::string_view json);
 
 struct AlarmEvent

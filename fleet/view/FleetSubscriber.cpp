@@ -5,9 +5,12 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 namespace fleet {
@@ -22,14 +25,34 @@ constexpr auto kStopWait = std::chrono::seconds(1);
 // least once.
 constexpr int kSubscriptionQos = 1;
 
+// A reason told in English by libmosquitto or the system, kept with what it was for the window.
+LinkReason failureReason(int rc, int error, const std::string& why)
+{
+    switch (MqttClient::failureKind(rc)) {
+    case MqttClient::Failure::Lost:
+        return {LinkReason::Kind::Lost, rc, why};
+    case MqttClient::Failure::Lookup:
+        return {LinkReason::Kind::Lookup, rc, why};
+    case MqttClient::Failure::Socket:
+        // A TLS failure comes as a socket error whose reason libmosquitto told first: that one says it.
+        if (why == std::strerror(error))
+            return {LinkReason::Kind::System, error, why};
+        break;
+    case MqttClient::Failure::Refused:
+    case MqttClient::Failure::Other:
+        break;
+    }
+    return {LinkReason::Kind::Other, rc, why};
+}
+
 } // namespace
 
 struct FleetSubscriber::Core
 {
-    Core(BrokerSettings b, std::string p) : broker(std::move(b)), prefix(std::move(p)) {}
+    Core(BrokerSettings b, SitePrefixes p) : broker(std::move(b)), prefixes(std::move(p)) {}
 
     const BrokerSettings broker;
-    const std::string prefix;
+    const SitePrefixes prefixes;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -44,10 +67,10 @@ struct FleetSubscriber::Core
     Clock::time_point restartAt{};
     int lastSubscription = -1;
     LinkState state = LinkState::Connecting;
-    std::string reason;
+    LinkReason reason;
 
     // The window thread's side, cleared when the subscriber goes: from then on nothing is posted.
-    std::function<void(LinkState, std::string)> postState;
+    std::function<void(LinkState, LinkReason)> postState;
     std::function<void()> postInbox;
 
     // Decoded messages for the window thread, guarded by `mutex`.
@@ -57,7 +80,7 @@ struct FleetSubscriber::Core
     std::atomic<std::uint64_t> malformed{0};
     std::atomic<std::uint64_t> dropped{0};
 
-    void setState(LinkState s, std::string why)
+    void setState(LinkState s, LinkReason why)
     {
         if (s == state && why == reason)
             return;
@@ -70,7 +93,8 @@ struct FleetSubscriber::Core
     void run();
     void makeClient(std::unique_lock<std::mutex>& lock);
     void dropClient(std::unique_lock<std::mutex>& lock);
-    void receive(std::string_view topic, std::string_view payload);
+    void receive(std::string_view topic, std::string_view payload, bool retained);
+    void post(FleetUpdate update);
     MqttClient::Handlers handlers();
 };
 
@@ -80,33 +104,37 @@ MqttClient::Handlers FleetSubscriber::Core::handlers()
     h.connected = [this](int rc) {
         std::unique_lock lock(mutex);
         if (rc != 0) {
-            setState(LinkState::Retrying,
-                     "the broker refused the connection: " + MqttClient::connackText(rc));
+            setState(LinkState::Retrying, {LinkReason::Kind::Refused, rc, MqttClient::connackText(rc)});
             return;
         }
         failures = 0;
         // A clean session: subscribe afresh on each connection; the retained states bring the
-        // table up to date at once.
+        // table up to date at once. Connected once the last subscription is taken.
         if (client)
-            client->subscribe(subscriptionFilter(prefix), kSubscriptionQos, &lastSubscription);
+            for (const std::string& filter : prefixes.subscriptionFilters())
+                client->subscribe(filter, kSubscriptionQos, &lastSubscription);
     };
     h.subscribed = [this](int mid) {
-        // Connected once the broker has taken the subscription: from then on nothing is missed.
+        // Connected once the broker has taken the subscriptions: from then on nothing is missed.
         std::lock_guard lock(mutex);
         if (mid == lastSubscription)
             setState(LinkState::Connected, {});
     };
     h.disconnected = [this](int rc, bool ended, const std::string& why) {
+        const int error = errno;
         std::lock_guard lock(mutex);
         loopEnded = loopEnded || ended;
         // A refused CONNACK has already said why; the disconnect that follows it says less.
-        const bool alreadyExplained =
-            state == LinkState::Retrying && !reason.empty() && rc == 5 /* MOSQ_ERR_CONN_REFUSED */;
+        const bool alreadyExplained = state == LinkState::Retrying &&
+                                      reason.kind == LinkReason::Kind::Refused &&
+                                      MqttClient::failureKind(rc) == MqttClient::Failure::Refused;
         if (rc != 0 && !stopRequested && !alreadyExplained)
-            setState(LinkState::Retrying, why);
+            setState(LinkState::Retrying, failureReason(rc, error, why));
         wake.notify_all();
     };
-    h.message = [this](std::string_view topic, std::string_view payload, bool) { receive(topic, payload); };
+    h.message = [this](std::string_view topic, std::string_view payload, bool retained) {
+        receive(topic, payload, retained);
+    };
     return h;
 }
 
@@ -114,7 +142,7 @@ void FleetSubscriber::Core::makeClient(std::unique_lock<std::mutex>& lock)
 {
     client = std::make_unique<MqttClient>(MqttClient::uniqueClientId('F'), broker, handlers());
     if (!client->setupError().empty()) {
-        setState(LinkState::Retrying, client->setupError());
+        setState(LinkState::Retrying, {LinkReason::Kind::Other, 0, client->setupError()});
         client.reset();
         restartAt = Clock::now() + MqttClient::retryDelay(failures++);
         return;
@@ -122,10 +150,11 @@ void FleetSubscriber::Core::makeClient(std::unique_lock<std::mutex>& lock)
     MqttClient* c = client.get();
     lock.unlock();
     const int rc = c->start(); // the name lookup and the handshakes, here on the worker
+    const int error = errno;
     const std::string why = rc ? c->failureText(rc) : std::string();
     lock.lock();
     if (rc) {
-        setState(LinkState::Retrying, why);
+        setState(LinkState::Retrying, failureReason(rc, error, why));
         loopEnded = true; // no network thread: a new client after the backoff
     }
 }
@@ -164,19 +193,37 @@ void FleetSubscriber::Core::run()
     finishedChanged.notify_all();
 }
 
-void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view payload)
+void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view payload, bool retained)
 {
-    const std::optional<ParsedTopic> topic = parseTopic(prefix, topicText);
+    std::optional<SitePrefixes::Match> site = prefixes.match(topicText);
+    if (!site || site->site.size() > kMaxSerialLength)
+        return;
+    FleetUpdate update;
+    update.site = std::move(site->site);
+    if (site->rest == kBridgeTopic) {
+        if (payload != "0" && payload != "1") {
+            ++malformed;
+            return;
+        }
+        update.kind = payload == "1" ? FleetUpdate::Kind::SiteUp : FleetUpdate::Kind::SiteDown;
+        post(std::move(update));
+        return;
+    }
+    const std::optional<ParsedTopic> topic = parseTopic({}, site->rest);
     if (!topic || topic->serial.size() > kMaxSerialLength || topic->kind == TopicKind::Info)
         return; // not a laser's news for the table: not ours to count
-    FleetUpdate update;
     update.serial = topic->serial;
+    update.serialNumber = topic->serialNumber;
     bool readable = false;
     switch (topic->kind) {
     case TopicKind::Status:
         if (std::optional<protocol::StatusSample> sample = parseStatusMessage(payload)) {
             update.kind = FleetUpdate::Kind::Status;
             update.sample = *sample;
+            update.retained = retained;
+            const auto age = protocol::SampleClock::now() - sample->time;
+            update.ageMs =
+                std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(age).count());
             readable = true;
         }
         break;
@@ -200,6 +247,11 @@ void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view
         ++malformed;
         return;
     }
+    post(std::move(update));
+}
+
+void FleetSubscriber::Core::post(FleetUpdate update)
+{
     const std::lock_guard guard(mutex);
     if (inbox.size() >= kInboxLimit) {
         ++dropped;
@@ -217,12 +269,12 @@ void FleetSubscriber::Core::receive(std::string_view topicText, std::string_view
     ++received;
 }
 
-FleetSubscriber::FleetSubscriber(BrokerSettings broker, std::string topicPrefix, QObject* parent)
-    : QObject(parent), m_core(std::make_shared<Core>(std::move(broker), std::move(topicPrefix)))
+FleetSubscriber::FleetSubscriber(BrokerSettings broker, SitePrefixes prefixes, QObject* parent)
+    : QObject(parent), m_core(std::make_shared<Core>(std::move(broker), std::move(prefixes)))
 {
     // Posted, never called: these run on the worker and the network thread. Events posted to this
     // object and not yet delivered go with it.
-    m_core->postState = [this](LinkState state, std::string reason) {
+    m_core->postState = [this](LinkState state, LinkReason reason) {
         QMetaObject::invokeMethod(
             this,
             [this, state, reason = std::move(reason)] {
@@ -234,7 +286,12 @@ FleetSubscriber::FleetSubscriber(BrokerSettings broker, std::string topicPrefix,
     };
     m_core->postInbox = [this] {
         QMetaObject::invokeMethod(
-            this, [this] { takeInbox(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (m_news)
+                    m_news();
+            },
+            Qt::QueuedConnection);
     };
 }
 
@@ -268,6 +325,11 @@ const BrokerUrl& FleetSubscriber::url() const
     return m_core->broker.url;
 }
 
+const SitePrefixes& FleetSubscriber::prefixes() const
+{
+    return m_core->prefixes;
+}
+
 std::uint64_t FleetSubscriber::received() const
 {
     return m_core->received.load();
@@ -283,16 +345,13 @@ std::uint64_t FleetSubscriber::dropped() const
     return m_core->dropped.load();
 }
 
-void FleetSubscriber::takeInbox()
+std::vector<FleetUpdate> FleetSubscriber::take()
 {
     std::vector<FleetUpdate> batch;
-    {
-        const std::lock_guard guard(m_core->mutex);
-        batch.swap(m_core->inbox);
-        m_core->wakePosted = false;
-    }
-    if (m_sink && !batch.empty())
-        m_sink(batch);
+    const std::lock_guard guard(m_core->mutex);
+    batch.swap(m_core->inbox);
+    m_core->wakePosted = false;
+    return batch;
 }
 
 } // namespace fleet

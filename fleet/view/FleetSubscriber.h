@@ -11,6 +11,7 @@
 #pragma once
 
 #include "fleet/mqtt/BrokerSettings.h"
+#include "fleet/mqtt/SitePrefixes.h"
 #include "fleet/view/FleetMessages.h"
 
 #include <QObject>
@@ -18,7 +19,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,11 +36,20 @@ struct FleetUpdate
         Online,
         Offline,
         Alarm,
+        SiteUp,   // the site's bridge to this broker is connected (serial empty)
+        SiteDown, // the site's bridge is down: its lasers cannot be heard (serial empty)
     };
-    std::string serial;
+    std::string serial;       // as it stands in the topic (topicSerial's escape)
+    std::string serialNumber; // what it stands for, as the window shows it
+    std::string site;         // empty when the window reads one prefix without '+'
     Kind kind = Kind::Status;
     protocol::StatusSample sample; // Status
-    AlarmEvent alarm;              // Alarm
+    // Status: the broker kept it (a retained message): the last known value, however old, and
+    // no sign of a live laser.
+    bool retained = false;
+    // Status: how old the sample was by its own time when it arrived (0 for one from the future).
+    std::int64_t ageMs = 0;
+    AlarmEvent alarm; // Alarm
 };
 
 enum class LinkState
@@ -45,6 +57,25 @@ enum class LinkState
     Connecting,
     Connected,
     Retrying,
+};
+
+// Why the last attempt failed or the connection was lost, for the window to say in its language.
+struct LinkReason
+{
+    enum class Kind
+    {
+        None,
+        Refused, // the broker's CONNACK refused us: `code` is its return code
+        Lost,    // an established connection ended
+        System,  // a socket error: `code` is errno
+        Lookup,  // the host name could not be resolved
+        Other,   // `text` says it (TLS, a CA file, libmosquitto)
+    };
+    Kind kind = Kind::None;
+    int code = 0;
+    std::string text; // in English, as the system or libmosquitto gave it
+
+    friend bool operator==(const LinkReason&, const LinkReason&) = default;
 };
 
 class FleetSubscriber : public QObject
@@ -56,22 +87,25 @@ public:
     // thread that far behind would only show old news.
     static constexpr std::size_t kInboxLimit = 100000;
 
-    using UpdateSink = std::function<void(std::vector<FleetUpdate>& updates)>;
+    using NewsListener = std::function<void()>;
 
-    // `topicPrefix` as normalisedTopicPrefix made it.
-    FleetSubscriber(BrokerSettings broker, std::string topicPrefix, QObject* parent = nullptr);
+    FleetSubscriber(BrokerSettings broker, SitePrefixes prefixes, QObject* parent = nullptr);
     // Returns at once when the worker is still stuck in a name lookup or a handshake: the worker
     // then ends on its own, and nothing of it reaches this object any more.
     ~FleetSubscriber() override;
 
-    // Receives every batch of updates on the window thread.
-    void setUpdateSink(UpdateSink sink) { m_sink = std::move(sink); }
+    // Called on the window thread when messages wait in the inbox that waited for none before:
+    // once until the next take(), however many follow, so that a burst is one wake-up.
+    void setNewsListener(NewsListener listener) { m_news = std::move(listener); }
+    // Every message waiting, oldest first; the next one to come is news again.
+    [[nodiscard]] std::vector<FleetUpdate> take();
     // Starts connecting; the connection then keeps itself up, retrying with backoff.
     void start();
 
     [[nodiscard]] LinkState state() const { return m_state; }
     // Why the last attempt failed or the connection was lost.
-    [[nodiscard]] const std::string& reason() const { return m_reason; }
+    [[nodiscard]] const LinkReason& reason() const { return m_reason; }
+    [[nodiscard]] const SitePrefixes& prefixes() const;
     [[nodiscard]] const BrokerUrl& url() const;
     // Messages decoded, refused as malformed, and dropped because the inbox was full.
     [[nodiscard]] std::uint64_t received() const;
@@ -84,13 +118,11 @@ signals:
     void stateChanged();
 
 private:
-    void takeInbox();
-
     std::shared_ptr<Core> m_core;
     std::thread m_worker;
-    UpdateSink m_sink;
+    NewsListener m_news;
     LinkState m_state = LinkState::Connecting;
-    std::string m_reason;
+    LinkReason m_reason;
 };
 
 } // namespace fleet

@@ -14,11 +14,15 @@ FleetTrends::FleetTrends(FleetWindow& window, trend::TrendViewFactory makeView)
     connect(&window, &FleetWindow::trendRequested, this, &FleetTrends::show);
     connect(&window, &FleetWindow::languageChanged, this, &FleetTrends::setEnglish);
     window.model().setHistoryListener([this](const QString& serial) { historyGrew(serial); });
+    // A forgotten laser's history goes: its window first.
+    window.model().setForgetListener(
+        [this](const QString& serial) { delete m_windows.take(serial).widget.data(); });
 }
 
 FleetTrends::~FleetTrends()
 {
     m_fleet.model().setHistoryListener({});
+    m_fleet.model().setForgetListener({});
     // The windows show histories that the fleet window owns: they go first.
     for (const Open& open : std::as_const(m_windows))
         delete open.widget.data();

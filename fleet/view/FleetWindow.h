@@ -1,6 +1,8 @@
 // The fleet window: one table row per laser that publishes to the broker, read-only by design
 // (nothing here sends anything to a laser). The subscription delivers messages as they come;
-// the table is redrawn on a timer, at most twice a second, whatever the message rate.
+// the window takes them in and redraws the table soon after the first of a burst arrives (kSoonMs
+// later, so that a burst is one wake-up of the window thread and one redraw), and on a beat of
+// kRedrawMs for the ages and the greying of silent lasers.
 #pragma once
 
 #include "fleet/view/FleetModel.h"
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QLabel;
 class QTableView;
@@ -22,8 +25,11 @@ class FleetWindow : public QWidget, private fw::TimerClient
 
 public:
     static constexpr int kRedrawMs = 500;
+    static constexpr int kSoonMs = 40;
 
-    // `topicPrefix` as normalisedTopicPrefix made it.
+    FleetWindow(BrokerSettings broker, SitePrefixes prefixes, fw::Clock& clock, QWidget* parent = nullptr,
+                FleetModel::Limits limits = {});
+    // One prefix without '+', as normalisedTopicPrefix made it.
     FleetWindow(BrokerSettings broker, std::string topicPrefix, fw::Clock& clock, QWidget* parent = nullptr);
     ~FleetWindow() override;
 
@@ -44,8 +50,13 @@ signals:
 
 private:
     void timerTicked(int id) override;
+    void newsArrived();
     void showState();
+    [[nodiscard]] QString reasonText() const;
     void sizeColumns();
+    void fitColumns();
+    [[nodiscard]] int tableRoom() const;
+    void resizeEvent(QResizeEvent* event) override;
     [[nodiscard]] QString brokerName() const;
 
     fw::Clock& m_clock;
@@ -54,6 +65,9 @@ private:
     QLabel* m_stateLine = nullptr;
     QTableView* m_table = nullptr;
     bool m_english = false;
+    bool m_redrawDue = false;
+    std::int64_t m_newsAtMs = 0;      // when the messages waiting began to come
+    std::vector<int> m_naturalWidths; // of each column, as its header asks
 };
 
 } // namespace fleet

@@ -184,6 +184,79 @@ TEST(CommandLine, PublishingTakesABrokerUrlAndAPrefixButNoCredentials)
     }
 }
 
+// The fleet window, which only reads, may read several sites: --topic-prefix given more than once,
+// or with + for a whole level. Publishing takes the first prefix that names one place, and
+// --publish is refused when there is none.
+TEST(CommandLine, TheFleetWindowReadsSeveralSitesButPublishingOnlyOne)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QStringList fleetPrefixes; // empty: does not parse
+        const char* published;     // or the part of the error
+    };
+    const Case cases[] = {
+        {{}, {"trelmo/"}, "trelmo/"},
+        {{"--topic-prefix", "+/trelmo/"}, {"+/trelmo/"}, "trelmo/"},
+        {{"--fleet", "--topic-prefix", "+/trelmo"}, {"+/trelmo/"}, "trelmo/"},
+        {{"--topic-prefix", "hall1/trelmo", "--topic-prefix", "hall2/trelmo/"},
+         {"hall1/trelmo/", "hall2/trelmo/"},
+         "hall1/trelmo/"},
+        {{"--topic-prefix", "plant/+/trelmo/", "--topic-prefix", "lab/"},
+         {"plant/+/trelmo/", "lab/"},
+         "lab/"},
+        {{"--publish", "mqtt://broker", "--topic-prefix", "+/trelmo/"}, {}, "--publish"},
+        {{"--topic-prefix", "hall+/trelmo/"}, {}, "+ or #"},
+        {{"--topic-prefix", "hall1/#"}, {}, "+ or #"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        app::CommandLine commandLine;
+        ASSERT_EQ(commandLine.parse(QStringList{QStringLiteral("trelmo")} + c.arguments),
+                  !c.fleetPrefixes.isEmpty());
+        if (c.fleetPrefixes.isEmpty()) {
+            EXPECT_TRUE(commandLine.errorText().contains(QLatin1String(c.published)))
+                << commandLine.errorText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(commandLine.options().fleetPrefixes, c.fleetPrefixes);
+        EXPECT_EQ(commandLine.options().topicPrefix, QString::fromUtf8(c.published));
+    }
+}
+
+TEST(CommandLine, TheFleetWindowsLimitsAreWholeNumbersInTheirRanges)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int maxLasers; // 0: does not parse
+        int forgetHours;
+    };
+    const Case cases[] = {
+        {{}, 5000, 24},
+        {{"--fleet-max-lasers", "200", "--fleet-forget-after", "2"}, 200, 2},
+        {{"--fleet-max-lasers", "100000"}, 100000, 24},
+        {{"--fleet-max-lasers", "0"}, 0, 0},
+        {{"--fleet-max-lasers", "100001"}, 0, 0},
+        {{"--fleet-max-lasers", "1e3"}, 0, 0},
+        {{"--fleet-max-lasers=-5"}, 0, 0},
+        {{"--fleet-forget-after", "8761"}, 0, 0},
+        {{"--fleet-forget-after", "99999999999"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        app::CommandLine commandLine;
+        ASSERT_EQ(commandLine.parse(QStringList{QStringLiteral("trelmo")} + c.arguments), c.maxLasers != 0);
+        if (c.maxLasers == 0) {
+            EXPECT_TRUE(commandLine.errorText().contains(QLatin1String("whole number")))
+                << commandLine.errorText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(commandLine.options().fleetMaxLasers, c.maxLasers);
+        EXPECT_EQ(commandLine.options().fleetForgetHours, c.forgetHours);
+    }
+}
+
 TEST(CommandLine, ParsingAgainStartsFromNothing)
 {
     app::CommandLine commandLine;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <string>
 #include <vector>
 
@@ -109,6 +111,35 @@ TEST(TrendHistory, ClearStartsAfreshAsAtAConnect)
     ASSERT_EQ(history.changes().size(), 1u);
     EXPECT_EQ(history.changes()[0], (AlarmChange{SampleClock::time_point{10s}, 0, true}));
     EXPECT_EQ(history.changesNoted(), 1u);
+}
+
+// A ring takes room as it fills, never more than its capacity, and keeps its newest entries in
+// order across its growth, its wrapping and its pops.
+TEST(Ring, GrowsAsItFillsUpToItsCapacityAndKeepsTheNewest)
+{
+    for (const std::size_t capacity :
+         {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{1200}}) {
+        SCOPED_TRACE(capacity);
+        record::Ring<int> ring(capacity);
+        std::deque<int> expected;
+        for (int i = 0; i < static_cast<int>(2 * capacity + 5); ++i) {
+            ring.push(i);
+            expected.push_back(i);
+            if (expected.size() > capacity)
+                expected.pop_front();
+            if (i % 5 == 4) {
+                ring.popFront();
+                expected.pop_front();
+            }
+            EXPECT_LE(ring.room(), capacity);
+            if (i == 2) {
+                EXPECT_LE(ring.room(), 8u); // three entries take the room of a few, not of 1,200
+            }
+            ASSERT_EQ(ring.size(), expected.size());
+            for (std::size_t k = 0; k < expected.size(); ++k)
+                ASSERT_EQ(ring[k], expected[k]) << "after " << i;
+        }
+    }
 }
 
 } // namespace

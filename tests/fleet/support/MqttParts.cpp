@@ -52,6 +52,7 @@ MqttBroker::MqttBroker(const std::string& dir, BrokerOptions options, int port)
     } else {
         config << "allow_anonymous true\n";
     }
+    config << m_options.extraConfig;
     config.close();
     start();
 }

@@ -25,6 +25,8 @@ struct BrokerOptions
     std::optional<TestCertificates> tls;
     // A user and password the broker accepts; with one, anonymous logins are refused.
     std::optional<std::pair<std::string, std::string>> login;
+    // Lines added to the config as they stand (a bridge to another broker, say).
+    std::string extraConfig = {};
 };
 
 class MqttBroker

@@ -26,11 +26,29 @@ FleetUpdate status(const char* serial, double power, std::array<bool, 6> alarms 
     return update;
 }
 
+// A status the broker kept, taken `ageMs` before it arrives.
+FleetUpdate retained(const char* serial, double power, std::int64_t ageMs)
+{
+    FleetUpdate update = status(serial, power);
+    update.retained = true;
+    update.ageMs = ageMs;
+    update.sample.time -= std::chrono::milliseconds(ageMs);
+    return update;
+}
+
 FleetUpdate state(const char* serial, bool online)
 {
     FleetUpdate update;
     update.serial = serial;
     update.kind = online ? FleetUpdate::Kind::Online : FleetUpdate::Kind::Offline;
+    return update;
+}
+
+FleetUpdate bridge(const char* site, bool up)
+{
+    FleetUpdate update;
+    update.site = site;
+    update.kind = up ? FleetUpdate::Kind::SiteUp : FleetUpdate::Kind::SiteDown;
     return update;
 }
 
@@ -175,7 +193,7 @@ TEST_F(FleetModelTest, CellsAreNamedForScreenReadersInBothLanguages)
          "LSR2026A0042，电路温度 31.25 ℃"},
         {"LSR2026A0042", FleetModel::OnlineColumn, "LSR2026A0042, online", "LSR2026A0042，在线"},
         {"LSR2026A0042", FleetModel::FirstAlarmColumn + 1, "LSR2026A0042, BOARD_tempE alarm",
-         "LSR2026A0042，电流温度报警 报警"},
+         "LSR2026A0042，电路温度报警 报警"},
         {"LSR2026A0042", FleetModel::FirstAlarmColumn, "LSR2026A0042, PUMP_tempE clear",
          "LSR2026A0042，光路温度报警 正常"},
         {"LSR2026A0042", FleetModel::AgeColumn, "LSR2026A0042, last status 3 s ago",
@@ -205,6 +223,144 @@ TEST_F(FleetModelTest, EachLaserKeepsItsOwnTrendHistory)
     EXPECT_EQ(model.history("A")->changes().size(), 1u); // the alarm raised
     EXPECT_EQ(model.history("B")->samples().size(), 1u);
     EXPECT_EQ(model.history("C"), nullptr);
+}
+
+// A retained status is what the broker kept, delivered again on every subscription: the last
+// known value, shown with its age by its own time, never as a live laser, whatever the retained
+// state says.
+TEST_F(FleetModelTest, ARetainedStatusIsTheLastKnownValueNeverLive)
+{
+    constexpr std::int64_t kSixYearsMs = 6LL * 365 * 24 * 3600 * 1000;
+    struct Case
+    {
+        const char* what;
+        std::vector<FleetUpdate> updates;
+        bool greyed;
+        const char* age;
+        const char* online; // the online lamp's name
+    };
+    const Case cases[] = {
+        {"retained, six years old",
+         {state("A", true), retained("A", 37, kSixYearsMs)},
+         true,
+         "2190 d ago",
+         "A, not live, last known status"},
+        {"retained, a second old",
+         {state("A", true), retained("A", 37, 1000)},
+         true,
+         "1 s ago",
+         "A, not live, last known status"},
+        {"retained, three hours old",
+         {retained("A", 37, 3 * 3600 * 1000), state("A", true)},
+         true,
+         "3 h ago",
+         "A, not live, last known status"},
+        {"then a live one",
+         {state("A", true), retained("A", 37, 1000), status("A", 38)},
+         false,
+         "0 s ago",
+         "A, online"},
+        {"a live one, then the retained older one again",
+         {status("A", 38), retained("A", 37, 60000)},
+         false,
+         "0 s ago",
+         "A, online"},
+        {"no status yet", {state("A", true)}, true, "none", "A, no status yet, nothing known"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FleetModel fresh;
+        fresh.setEnglish(true);
+        std::vector<FleetUpdate> updates = c.updates;
+        fresh.apply(updates, 10'000'000'000);
+        fresh.redraw(10'000'000'000);
+        ASSERT_EQ(fresh.rowCount(), 1);
+        EXPECT_EQ(fresh.isGreyed(0), c.greyed);
+        EXPECT_EQ(fresh.data(fresh.index(0, FleetModel::AgeColumn), Qt::DisplayRole).toString(), c.age);
+        EXPECT_EQ(fresh.data(fresh.index(0, FleetModel::OnlineColumn), Qt::AccessibleTextRole).toString(),
+                  c.online);
+    }
+}
+
+TEST_F(FleetModelTest, WithoutAStatusNoAlarmIsCalledClear)
+{
+    apply({state("A", true), status("B", 1), alarm("A", 2, false)});
+    redrawAt(500);
+    for (const bool english : {true, false}) {
+        model.setEnglish(english);
+        redrawAt(500);
+        // A has said nothing of five alarms: not known. Its third was cleared by an alarm message.
+        EXPECT_EQ(cell("A", FleetModel::FirstAlarmColumn, Qt::AccessibleTextRole),
+                  QString::fromUtf8(english ? "A, PUMP_tempE not known" : "A，光路温度报警 未知"));
+        EXPECT_EQ(cell("A", FleetModel::FirstAlarmColumn + 2, Qt::AccessibleTextRole),
+                  QString::fromUtf8(english ? "A, PRE_lowE clear" : "A，一级电流低报警 正常"));
+        EXPECT_EQ(cell("A", FleetModel::OnlineColumn, Qt::AccessibleTextRole),
+                  QString::fromUtf8(english ? "A, no status yet, nothing known" : "A，尚无状态，一无所知"));
+        EXPECT_EQ(cell("B", FleetModel::FirstAlarmColumn, Qt::AccessibleTextRole),
+                  QString::fromUtf8(english ? "B, PUMP_tempE clear" : "B，光路温度报警 正常"));
+    }
+}
+
+// The table keeps at most maxLasers; the others are counted once each and not kept. A laser
+// silent for forgetAfterMs is forgotten, with its history, and makes room.
+TEST_F(FleetModelTest, TheTableIsBoundedWhateverArrives)
+{
+    FleetModel bounded(FleetModel::Limits{10'000, 3});
+    QStringList forgotten;
+    bounded.setForgetListener([&](const QString& id) { forgotten << id; });
+    std::vector<FleetUpdate> updates = {status("A", 1), status("B", 2), status("C", 3),   status("D", 4),
+                                        status("E", 5), status("D", 6), state("E", false)};
+    bounded.apply(updates, 0);
+    bounded.redraw(0);
+    EXPECT_EQ(bounded.rowCount(), 3);
+    EXPECT_EQ(bounded.turnedAway(), 2u); // D and E, each once
+    EXPECT_EQ(bounded.history(QStringLiteral("D")), nullptr);
+
+    // A and B go on; C falls silent and is forgotten after ten seconds.
+    updates = {status("A", 1), status("B", 2)};
+    bounded.apply(updates, 8000);
+    bounded.redraw(10'000);
+    EXPECT_EQ(bounded.rowCount(), 3);
+    bounded.redraw(11'000);
+    EXPECT_EQ(bounded.rowCount(), 2);
+    EXPECT_EQ(bounded.forgotten(), 1u);
+    EXPECT_EQ(bounded.turnedAway(), 0u); // D and E were silent as long: no longer counted
+    EXPECT_EQ(forgotten, QStringList{"C"});
+    EXPECT_EQ(bounded.history(QStringLiteral("C")), nullptr);
+    EXPECT_EQ(bounded.rowOf(QStringLiteral("C")), -1);
+    // Its place is free again.
+    updates = {status("D", 7)};
+    bounded.apply(updates, 11'000);
+    bounded.redraw(11'500);
+    EXPECT_EQ(bounded.rowCount(), 3);
+    ASSERT_NE(bounded.history(QStringLiteral("D")), nullptr);
+}
+
+// Lasers of several sites: each row names its site; when a site's bridge says it is down, its
+// lasers are unreachable (greyed), not online, until it is up again.
+TEST_F(FleetModelTest, ASiteWhoseBridgeIsDownShowsItsLasersUnreachable)
+{
+    FleetUpdate hall1 = status("LSR1", 30);
+    hall1.site = "hall1";
+    FleetUpdate hall2 = status("LSR1", 40);
+    hall2.site = "hall2";
+    apply({hall1, hall2});
+    model.setEnglish(true);
+    redrawAt(500);
+    EXPECT_EQ(serials(), (QStringList{"hall1/LSR1", "hall2/LSR1"}));
+    EXPECT_EQ(cell("hall2/LSR1", FleetModel::SiteColumn), "hall2");
+    EXPECT_EQ(cell("hall2/LSR1", FleetModel::SerialColumn), "LSR1");
+    EXPECT_EQ(cell("hall2/LSR1", FleetModel::PowerColumn), "40");
+
+    apply({bridge("hall2", false)});
+    redrawAt(1000);
+    EXPECT_FALSE(model.isGreyed(model.rowOf(QStringLiteral("hall1/LSR1"))));
+    EXPECT_TRUE(model.isGreyed(model.rowOf(QStringLiteral("hall2/LSR1"))));
+    EXPECT_EQ(cell("hall2/LSR1", FleetModel::OnlineColumn, Qt::AccessibleTextRole),
+              "hall2/LSR1, site unreachable");
+    apply({bridge("hall2", true)});
+    redrawAt(1500);
+    EXPECT_FALSE(model.isGreyed(model.rowOf(QStringLiteral("hall2/LSR1"))));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,6 +109,56 @@ TEST_F(FleetPanelTest, ABrokerUrlThatCannotBeUsedIsSaidInABox)
     }
 }
 
+// A URL's user part may hold a password: the box shows the URL without it, in either language.
+TEST_F(FleetPanelTest, AUrlsCredentialsAreNeverShown)
+{
+    for (const char* url : {"mqtt://fleet7:Secret-Pass-9@broker", "mqtt://fleet7:Secret/Pass@broker:1883",
+                            "fleet7:Secret-Pass-9@broker", "mqtts://Secret-Pass-9@broker"}) {
+        for (const bool english : {false, true}) {
+            SCOPED_TRACE(std::string(url) + (english ? " English" : " Chinese"));
+            open(QString::fromLatin1(url));
+            launcher->languageChanged(english);
+            boxes.clear();
+            fleetItem()->trigger();
+            EXPECT_EQ(launcher->window(), nullptr);
+            ASSERT_EQ(boxes.count(), 1u);
+            const QString text = boxes.requests().back().text;
+            EXPECT_FALSE(text.contains(QLatin1String("Secret"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("***@broker"))) << text.toStdString();
+        }
+    }
+}
+
+// A password file that cannot be read is said in the panel's language, naming the file and why.
+TEST_F(FleetPanelTest, AnUnreadablePasswordFileIsSaidInBothLanguages)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/no-such-password");
+    qputenv("TRELMO_MQTT_PASSWORD_FILE", missing.toUtf8());
+    struct Case
+    {
+        bool english;
+        QString text;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("机群的代理服务器“mqtt://broker”无法使用：无法读取密码文件 %1：文件不存在。")
+                    .arg(missing)},
+        {true,
+         QStringLiteral("The fleet's broker 'mqtt://broker' cannot be used: cannot read the password file "
+                        "%1: No such file or directory.")
+             .arg(missing)},
+    };
+    for (const Case& c : cases) {
+        open(QStringLiteral("mqtt://broker"));
+        launcher->languageChanged(c.english);
+        boxes.clear();
+        fleetItem()->trigger();
+        ASSERT_EQ(boxes.count(), 1u);
+        EXPECT_EQ(boxes.requests().back().text, c.text);
+    }
+    qunsetenv("TRELMO_MQTT_PASSWORD_FILE");
+}
+
 // The variables a case sets; the others are unset.
 struct Credentials
 {
@@ -172,6 +223,16 @@ TEST_F(FleetPanelTest, LogsInWithTheEnvironmentsCredentialsAndShowsARefusedLogin
         if (QString(c.state).startsWith(QLatin1String("Retrying"))) {
             EXPECT_TRUE(state.contains(QLatin1String("the broker refused the connection")))
                 << state.toStdString();
+            // In Chinese the reason is Chinese too.
+            window->setEnglish(false);
+            const QString chinese = window->stateLine()->text();
+            EXPECT_TRUE(chinese.startsWith(QStringLiteral("正在重新连接 mqtt://127.0.0.1:")))
+                << chinese.toStdString();
+            EXPECT_TRUE(chinese.contains(QStringLiteral("：代理服务器拒绝连接："))) << chinese.toStdString();
+            const QString reason = chinese.section(QStringLiteral("代理服务器拒绝连接："), 1);
+            EXPECT_FALSE(reason.isEmpty());
+            EXPECT_FALSE(reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+                << chinese.toStdString();
         }
         // Neither password is ever shown.
         EXPECT_FALSE(state.contains(QLatin1String("Pass-"))) << state.toStdString();

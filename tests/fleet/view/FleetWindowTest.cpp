@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineSeries>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -286,6 +287,241 @@ TEST_F(FleetWindowTest, ABrokerThatGoesAwayIsShownAndRejoinedWithoutWaiting)
     redraw();
     EXPECT_FALSE(window->model().isGreyed(0));
     EXPECT_EQ(text("LSR2026A0001", FleetModel::PowerColumn), "40");
+}
+
+// A retained status stamped 2020 comes on every subscription: it is the last known value, shown
+// grey with its true age, never as a live laser, in a window opened now as in one that reconnects.
+TEST_F(FleetWindowTest, ARetainedStatusFrom2020IsShownGreyWithItsTrueAge)
+{
+    const QDateTime stamped(QDate(2020, 6, 1), QTime(12, 0), Qt::UTC);
+    const std::int64_t days = stamped.daysTo(QDateTime::currentDateTimeUtc());
+    publish("trelmo/LSR2020A0001/state", "online", true);
+    publish("trelmo/LSR2020A0001/status", testing_support::statusMessage({37, 200, 20, 31.5, 27}, stamped),
+            true);
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "a window opened later" : "the window open when it came");
+        if (reopened) {
+            window.reset();
+            openWindow();
+            ASSERT_TRUE(waitFor([&] { return window->subscriber().received() >= 2; }));
+            QCoreApplication::processEvents();
+        }
+        redraw();
+        ASSERT_EQ(window->model().rowCount(), 1);
+        EXPECT_TRUE(window->model().isGreyed(0));
+        EXPECT_EQ(lamp("LSR2020A0001", FleetModel::OnlineColumn), Lamp::Grey);
+        EXPECT_EQ(text("LSR2020A0001", FleetModel::AgeColumn), QStringLiteral("%1 d ago").arg(days));
+        EXPECT_EQ(text("LSR2020A0001", FleetModel::PowerColumn), "37"); // the last known value
+        window->setEnglish(false);
+        EXPECT_EQ(cell("LSR2020A0001", FleetModel::OnlineColumn).data(Qt::AccessibleTextRole).toString(),
+                  QStringLiteral("LSR2020A0001，非实时，最后已知状态"));
+        EXPECT_EQ(text("LSR2020A0001", FleetModel::AgeColumn), QStringLiteral("%1 天前").arg(days));
+        window->setEnglish(true);
+    }
+    // A live status makes it live.
+    publishStatus("LSR2020A0001", {38, 200, 20, 31.5, 27});
+    redraw();
+    EXPECT_EQ(lamp("LSR2020A0001", FleetModel::OnlineColumn), Lamp::Green);
+}
+
+// Times and readings no laser sends are counted as malformed and show nothing (run under the
+// sanitizer build: the far times overflowed the sample clock).
+TEST_F(FleetWindowTest, ImpossibleTimesAndReadingsAreCountedMalformed)
+{
+    const auto at = [](const char* iso) {
+        return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    };
+    publish("trelmo/LSR2026A0001/status",
+            testing_support::statusMessage({37, 200, 20, 31.5, 27}, at("9999-12-31T23:59:59Z")));
+    publish("trelmo/LSR2026A0001/status",
+            testing_support::statusMessage({37, 200, 20, 31.5, 27}, at("0001-01-01T00:00:00Z")));
+    publish("trelmo/LSR2026A0001/status", testing_support::statusMessage({1e300, 200, 20, 31.5, 27}));
+    publish("trelmo/LSR2026A0001/status", testing_support::statusMessage({-5, 200, 20, 31.5, 27}));
+    publish("trelmo/LSR2026A0001/status", testing_support::statusMessage({37, 200, 20, -273.5, 27}));
+    publish("trelmo/LSR2026A0001/status", testing_support::statusMessage({37, 200, 20, 31.5, 99999}));
+    redraw();
+    EXPECT_EQ(window->subscriber().malformed(), 6u);
+    EXPECT_EQ(window->model().rowCount(), 0);
+}
+
+// Shown in Chinese, then switched to English (whose headers are wider), and back: every column
+// is in the window, the voltage-error lamp and the age without a horizontal scroll bar.
+TEST_F(FleetWindowTest, TheTableFitsTheWindowInBothLanguages)
+{
+    window->setEnglish(false);
+    publishStatus("LSR2026A0001", {37, 200, 20, 31.5, 27, {false, false, false, false, false, true}});
+    redraw();
+    for (const bool english : {true, false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        window->setEnglish(english);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(table().horizontalScrollBar()->isVisible());
+        const QRect age = table().visualRect(cell("LSR2026A0001", FleetModel::AgeColumn));
+        EXPECT_LE(age.right(), table().viewport()->width()) << window->width();
+        EXPECT_EQ(lamp("LSR2026A0001", FleetModel::FirstAlarmColumn + 5), Lamp::Red);
+    }
+}
+
+// The alarm columns are headed as the panel's lamps are captioned (res/AlarmControls.h in
+// Chinese, the alarm names in English), and the window is a window to a screen reader.
+TEST_F(FleetWindowTest, AlarmHeadersAreThePanelsLampCaptionsAndTheWindowIsAWindow)
+{
+    const auto header = [&](int alarm) {
+        return window->model().headerData(FleetModel::FirstAlarmColumn + alarm, Qt::Horizontal,
+                                          Qt::DisplayRole);
+    };
+    window->setEnglish(false);
+    EXPECT_EQ(header(1), QStringLiteral("电路温度报警"));
+    EXPECT_EQ(header(4), QStringLiteral("无种子源脉冲报警"));
+    window->setEnglish(true);
+    EXPECT_EQ(header(1), QStringLiteral("BOARD_tempE"));
+    EXPECT_EQ(header(4), QStringLiteral("NO_pulseE"));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Trelmo fleet");
+}
+
+// A change is on screen soon after it arrives (a redraw a few tens of milliseconds later, one for
+// the whole burst), not at the next half-second beat.
+TEST_F(FleetWindowTest, AChangeIsShownSoonAfterItArrives)
+{
+    publishStatus("LSR2026A0001", {37, 200, 20, 31.5, 27});
+    publishStatus("LSR2026A0002", {38, 200, 20, 31.5, 27});
+    EXPECT_EQ(window->model().rowCount(), 0);
+    clock.advance(FleetWindow::kSoonMs);
+    EXPECT_EQ(window->model().rowCount(), 2);
+    const std::uint64_t announcedBefore = window->model().rowsAnnounced();
+    publishStatus("LSR2026A0001", {39, 200, 20, 31.5, 27});
+    clock.advance(FleetWindow::kSoonMs);
+    EXPECT_EQ(text("LSR2026A0001", FleetModel::PowerColumn), "39");
+    EXPECT_EQ(window->model().rowsAnnounced() - announcedBefore, 1u); // LSR2026A0001 alone
+}
+
+// Several sites on one screen: a '+' in the prefix reads each hall's lasers, each row with its
+// site. A hall whose bridge to this broker dies has its lasers shown unreachable, by the bridge's
+// own connection notifications (mosquitto's "notifications true" with a notification topic
+// under the prefix).
+TEST(FleetWindowSites, EachHallsLasersWithTheirSiteAndADeadBridgeMakesThemUnreachable)
+{
+    fw::VirtualClock clock;
+    QTemporaryDir centreDir;
+    QTemporaryDir hallDir;
+    fleettest::MqttBroker centre(centreDir.path().toStdString());
+    fleettest::BrokerOptions bridged;
+    bridged.extraConfig = "connection hall2\naddress 127.0.0.1:" + std::to_string(centre.port()) +
+                          "\ntopic trelmo/# out 1 \"\" hall2/\n"
+                          "notifications true\nnotification_topic hall2/trelmo/$bridge\n"
+                          "keepalive_interval 2\ncleansession true\n";
+    auto hall2 = std::make_unique<fleettest::MqttBroker>(hallDir.path().toStdString(), bridged);
+
+    auto prefixes = fleet::SitePrefixes::parse({"+/trelmo/"});
+    ASSERT_TRUE(prefixes);
+    FleetWindow window(plainBroker(centre.port()), *prefixes, clock);
+    window.setEnglish(true);
+    window.show();
+    window.start();
+    ASSERT_TRUE(waitFor([&] { return window.subscriber().state() == LinkState::Connected; }));
+    EXPECT_FALSE(window.table()->isColumnHidden(FleetModel::SiteColumn));
+
+    fleettest::MqttPublisher hall1Laser(centre.url());
+    fleettest::MqttPublisher hall2Laser(hall2->url()); // through the bridge
+    ASSERT_TRUE(hall1Laser.connected() && hall2Laser.connected());
+    ASSERT_TRUE(hall1Laser.publish("hall1/trelmo/LSR2026A0001/state", "online", true));
+    ASSERT_TRUE(hall2Laser.publish("trelmo/LSR2026A0001/state", "online", true));
+    const auto live = [&] {
+        for (auto* publisher : {&hall1Laser, &hall2Laser})
+            if (!publisher->publish(publisher == &hall1Laser ? "hall1/trelmo/LSR2026A0001/status"
+                                                             : "trelmo/LSR2026A0001/status",
+                                    testing_support::statusMessage({37, 200, 20, 31.5, 27})))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(live());
+    ASSERT_TRUE(waitFor([&] {
+        clock.advance(FleetWindow::kSoonMs);
+        return window.model().rowCount() == 2 && !window.model().isGreyed(1);
+    }));
+    const fleet::FleetModel& model = window.model();
+    EXPECT_EQ(model.serialAt(0), "hall1/LSR2026A0001");
+    EXPECT_EQ(model.serialAt(1), "hall2/LSR2026A0001");
+    EXPECT_EQ(model.index(1, FleetModel::SiteColumn).data().toString(), "hall2");
+    EXPECT_EQ(model.index(1, FleetModel::SerialColumn).data().toString(), "LSR2026A0001");
+
+    // The hall's broker dies: its retained "online" stays at the centre, but the bridge's will
+    // says it is gone.
+    hall2->kill();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            clock.advance(FleetWindow::kRedrawMs);
+            return model.isGreyed(1);
+        },
+        std::chrono::seconds(15)));
+    EXPECT_EQ(model.index(1, FleetModel::OnlineColumn).data(Qt::AccessibleTextRole).toString(),
+              "hall2/LSR2026A0001, site unreachable");
+    EXPECT_EQ(
+        testing_support::drawnLamp(window, QStringLiteral("hall2/LSR2026A0001"), FleetModel::OnlineColumn),
+        Lamp::Grey);
+    ASSERT_TRUE(hall1Laser.publish("hall1/trelmo/LSR2026A0001/status",
+                                   testing_support::statusMessage({37, 200, 20, 31.5, 27})));
+    EXPECT_TRUE(waitFor([&] { // the other hall goes on
+        clock.advance(FleetWindow::kSoonMs);
+        return !model.isGreyed(0);
+    }));
+}
+
+// A window that keeps at most two lasers shows two and counts the third on its state line, in
+// either language; a laser silent past the set time is removed and counted there too.
+TEST(FleetWindowLimits, LasersBeyondTheLimitAreCountedOnTheStateLine)
+{
+    fw::VirtualClock clock;
+    QTemporaryDir dir;
+    fleettest::MqttBroker broker(dir.path().toStdString());
+    FleetWindow window(plainBroker(broker.port()), fleet::SitePrefixes::single("trelmo/"), clock, nullptr,
+                       FleetModel::Limits{60'000, 2});
+    window.setEnglish(true);
+    window.show();
+    window.start();
+    ASSERT_TRUE(waitFor([&] { return window.subscriber().state() == LinkState::Connected; }));
+    fleettest::MqttPublisher publisher(broker.url());
+    for (const char* serial : {"LSR2026A0001", "LSR2026A0002", "LSR2026A0003"})
+        ASSERT_TRUE(publisher.publish(std::string("trelmo/") + serial + "/status",
+                                      testing_support::statusMessage({37, 200, 20, 31.5, 27})));
+    ASSERT_TRUE(waitFor([&] {
+        clock.advance(FleetWindow::kSoonMs);
+        return window.model().rowCount() == 2 && window.model().turnedAway() == 1;
+    }));
+    EXPECT_EQ(
+        window.stateLine()->text(),
+        QStringLiteral("Connected to mqtt://127.0.0.1:%1, 2 lasers, 1 more lasers not shown (at most 2)")
+            .arg(broker.port()));
+    window.setEnglish(false);
+    EXPECT_EQ(window.stateLine()->text(),
+              QStringLiteral("已连接 mqtt://127.0.0.1:%1，2 台激光器，另有 1 台激光器未显示（上限 2 台）")
+                  .arg(broker.port()));
+    clock.advance(61'000);
+    EXPECT_EQ(window.model().rowCount(), 0);
+    EXPECT_EQ(window.stateLine()->text(),
+              QStringLiteral("已连接 mqtt://127.0.0.1:%1，0 台激光器，2 台长时间无消息的激光器已移除")
+                  .arg(broker.port()));
+}
+
+// The reason a connection failed is said in the window's language.
+TEST(FleetWindowBrokerDown, TheReasonIsSaidInTheWindowsLanguage)
+{
+    fw::VirtualClock clock;
+    const int port = fleettest::freePort(); // no broker there
+    FleetWindow window(plainBroker(port), "trelmo/", clock);
+    window.show();
+    window.start();
+    ASSERT_TRUE(waitFor([&] { return window.subscriber().state() == LinkState::Retrying; }));
+    clock.advance(FleetWindow::kRedrawMs);
+    EXPECT_EQ(window.stateLine()->text(),
+              QStringLiteral("正在重新连接 mqtt://127.0.0.1:%1：连接被拒绝").arg(port));
+    window.setEnglish(true);
+    EXPECT_EQ(window.stateLine()->text(),
+              QStringLiteral("Retrying mqtt://127.0.0.1:%1: Connection refused").arg(port));
 }
 
 TEST(FleetWindowBrokerDown, ABrokerDownAtStartIsRetriedAndTheWindowClosesAtOnce)
