@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstddef>
 
 namespace cli {
 namespace {
@@ -26,17 +27,6 @@ int codeOfFrame(const std::string& frame)
     return frame.size() > 3 ? protocol::toNumber(std::string_view(frame).substr(1, 2)) : 0;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A reply as the laser frames it: opened by "$", two digits of code and ";" before the "*".
-bool isWholeReply(bool opened, const std::string& body)
-{
-    return opened && body.size() >= 3 && isDigit(body[0]) && isDigit(body[1]) && body[2] == ';';
-}
-
 } // namespace
 
 void LaserLink::close()
@@ -44,6 +34,7 @@ void LaserLink::close()
     if (m_serial.isOpen())
         m_serial.close();
     m_serial.clearError();
+    m_replies.reset();
 }
 
 Outcome LaserLink::open(const std::string& port)
@@ -71,8 +62,8 @@ Outcome LaserLink::exchange(const std::string& frame, protocol::ReplyCuts& reply
 {
     // Whatever came before this request is not its answer.
     m_serial.clear(QSerialPort::Input);
+    m_replies.reset();
     protocol::ReceiverState receiver;
-    bool opened = false; // a "$" began the body being received
     const int code = codeOfFrame(frame);
     QElapsedTimer waited;
     waited.start();
@@ -102,18 +93,16 @@ Outcome LaserLink::exchange(const std::string& frame, protocol::ReplyCuts& reply
             continue;
         }
         const QByteArray bytes = m_serial.readAll();
+        // Counted as read, each reply at its last byte, whichever request it answers.
+        m_completed += m_replies.take(
+            {reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size())});
         for (const char byte : bytes) {
             const protocol::ByteEffect effect =
                 protocol::acceptByte(receiver, static_cast<unsigned char>(byte));
-            if (effect.mark == protocol::FrameMark::Opened)
-                opened = true;
             if (!effect.dispatch)
                 continue;
             protocol::ReplyCuts cuts = protocol::takeCuts(receiver);
             protocol::clearBody(receiver);
-            if (isWholeReply(opened, cuts.body))
-                ++m_completed;
-            opened = false;
             if (!cuts.body.empty() && cuts.body.front() == 'E')
                 return fail(Exit::Refused, "the laser refused " + shownFrame(frame) + " (it answered " +
                                                quoted(cuts.body) + ")");

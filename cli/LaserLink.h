@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/Outcome.h"
+#include "protocol/LinkWatchdog.h"
 #include "protocol/Receiver.h"
 
 #include <QSerialPort>
@@ -40,8 +41,9 @@ public:
     // watch: asked while a reply is waited for; when it says the laser is gone, the wait ends with
     // exit 3 at once.
     void setGivenUp(std::function<bool()> givenUp) { m_givenUp = std::move(givenUp); }
-    // The complete replies ("$NN;...*") received so far, whichever request they answer: what
-    // keeps the laser present for the watchdog. Bytes that make no such reply do not count.
+    // The complete replies ("$NN;...*", as protocol::ReplyScanner finds them) read so far,
+    // whichever request they answer: what keeps the laser present for the watchdog. Bytes that
+    // make no such reply do not count.
     [[nodiscard]] std::uint64_t completedReplies() const { return m_completed; }
     // Whether the last exchange failed because the line itself went away (hung up, unplugged).
     [[nodiscard]] bool lineGone() const { return m_lineGone; }
@@ -55,6 +57,7 @@ private:
     std::string m_device;
     QSerialPort m_serial;
     std::function<bool()> m_givenUp;
+    protocol::ReplyScanner m_replies; // over the bytes as they are read
     std::uint64_t m_completed = 0;
     bool m_lineGone = false;
 };

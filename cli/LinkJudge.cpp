@@ -13,8 +13,9 @@ WatchTiming watchTiming(double intervalS, int timeoutMs, bool timeoutGiven)
     const auto interval = milliseconds(static_cast<long long>(intervalS * 1000.0 + 0.5));
     const milliseconds fastPoll(protocol::kFastPollMs);
     const milliseconds slowPoll(protocol::kSlowPollMs);
-    constexpr milliseconds kSlowMargin(500); // as the panel's slow watchdog's over its poll
-    constexpr milliseconds kReplyTime(100);  // what a reply may take to come, at the least
+    // As far as the panel's slow watchdog is beyond its poll.
+    constexpr milliseconds kSlowMargin(protocol::kSlowWatchdogMs - protocol::kSlowPollMs);
+    constexpr milliseconds kReplyTime(100); // what a reply may take to come, at the least
     WatchTiming timing{};
     timing.pollPeriod = std::max(interval, fastPoll);
     timing.watchdogPeriod = interval <= fastPoll   ? milliseconds(protocol::kFastWatchdogMs)
@@ -33,7 +34,7 @@ WatchTiming watchTiming(double intervalS, int timeoutMs, bool timeoutGiven)
 void LinkJudge::restart(Clock::time_point now, std::uint64_t completed)
 {
     m_nextLook = now + m_period;
-    m_seenAtLastLook = completed;
+    m_watchdog.begin(completed);
     m_lost = false;
 }
 
@@ -41,8 +42,11 @@ bool LinkJudge::present(Clock::time_point now, std::uint64_t completed)
 {
     if (m_lost || now < m_nextLook)
         return !m_lost;
-    m_lost = completed == m_seenAtLastLook;
-    m_seenAtLastLook = completed;
+    // watch reads and asks on one thread: no reply waits unread in a handler, no box stands
+    // inside a byte, and the looks missed while held up are this one look (kept).
+    protocol::WatchdogLook look;
+    look.replies = completed;
+    m_lost = m_watchdog.look(look) == protocol::WatchdogVerdict::Silent;
     // The next look one period after the one that fell due last.
     const auto missed = (now - m_nextLook) / m_period;
     m_nextLook += (missed + 1) * m_period;

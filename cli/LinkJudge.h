@@ -1,10 +1,12 @@
-// How watch judges the laser, by the panel's watchdog rule: the watchdog looks once a period, and
-// a look that finds no complete reply ("$NN;...*", as the receiver accepts it) since the last
-// look finds the laser lost. So a laser is given up one to two periods after its last reply, and
-// one lost reply (the next poll is answered within the period) is ridden through; bytes that make
-// no reply never keep a silent laser alive. Pure: the caller gives the time, so tests run on a
-// clock they move.
+// How watch judges the laser: the panel's watchdog (protocol/LinkWatchdog.h) on watch's own pace.
+// Here only when the watchdog looks: once a period, on the clock the caller gives, so tests run
+// on a clock they move. What counts as a reply (protocol::ReplyScanner, over the bytes as the
+// link reads them) and the verdict of each look are the panel's: a laser is given up one to two
+// periods after its last complete reply, one lost reply (the next poll is answered within the
+// period) is ridden through, and bytes that make no reply never keep a silent laser alive.
 #pragma once
+
+#include "protocol/LinkWatchdog.h"
 
 #include <chrono>
 #include <cstdint>
@@ -40,8 +42,9 @@ public:
     void restart(Clock::time_point now, std::uint64_t completed);
 
     // Whether the laser still counts as present at `now`, with `completed` complete replies
-    // received so far. Looks that fell due while the caller was held up count as one, so that a
-    // late caller does not give up a laser that it did not ask.
+    // read so far; once the watchdog finds it silent, it stays lost until restart(). Looks that
+    // fell due while the caller was held up count as one, so that a late caller does not give up
+    // a laser that it did not ask.
     [[nodiscard]] bool present(Clock::time_point now, std::uint64_t completed);
 
     [[nodiscard]] Clock::duration period() const { return m_period; }
@@ -49,7 +52,7 @@ public:
 private:
     Clock::duration m_period;
     Clock::time_point m_nextLook{};
-    std::uint64_t m_seenAtLastLook = 0;
+    protocol::LinkWatchdog m_watchdog;
     bool m_lost = false;
 };
 

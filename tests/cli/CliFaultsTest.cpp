@@ -3,6 +3,7 @@
 // messages. Each fault is a small fixture: /dev/full, a file-size limit, a named pipe, a signal
 // to the real process, a pseudo-terminal as the operator's terminal.
 #include "CliRunner.h"
+#include "protocol/LinkWatchdog.h"
 #include "sim/SimProcess.h"
 #include "support/CommaLocale.h"
 #include "support/PseudoTerminal.h"
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -408,13 +410,15 @@ TEST_F(CliFaults, TheWriteTokenIsMaskedInEveryMessage)
     }
 }
 
-// Bytes that make no whole reply ("$", two digits, ";" ... "*") never keep a laser present:
-// watch on a line that only ever sends such bytes ends with 3 when the watchdog looks.
+// Bytes that make no whole reply ("$", two digits, ";" ... "*", no longer than the longest
+// reply) never keep a laser present: watch on a line that only ever sends such bytes ends with
+// 3 when the watchdog looks.
 TEST(CliLine, BytesThatMakeNoReplyNeverKeepWatchGoing)
 {
-    const char* const streams[] = {"\x01\x02 noise 0x55 \xff", "12;045*", "$x*", "$1;*", "$*"};
-    for (const char* stream : streams) {
-        SCOPED_TRACE(stream);
+    const std::string overlong = "$99;" + std::string(protocol::kLongestReplyBody, '7') + "*";
+    const std::string streams[] = {"\x01\x02 noise 0x55 \xff", "12;045*", "$x*", "$1;*", "$*", overlong};
+    for (const std::string& stream : streams) {
+        SCOPED_TRACE(stream.substr(0, 16));
         testing_support::PseudoTerminal laser;
         ASSERT_TRUE(laser.isOpen());
         QProcess watcher;
