@@ -48,10 +48,11 @@ Outcome readNumber(LaserLink& link, const char* query, const char* what, std::in
     protocol::ReplyCuts reply;
     if (Outcome outcome = link.exchange(query, reply); !outcome.ok())
         return outcome;
-    if (!protocol::isDigits(reply.shortPayload))
+    const std::string answer(protocol::replyCut(reply, protocol::ReplyCut::Short));
+    if (!protocol::isDigits(answer))
         return fail(Exit::NotConfirmed, std::string("the laser's ") + what + " is no number (it answered " +
-                                            quoted(reply.shortPayload) + "); nothing was sent");
-    value = digitsValue(reply.shortPayload);
+                                            quoted(answer) + "); nothing was sent");
+    value = digitsValue(answer);
     return done();
 }
 

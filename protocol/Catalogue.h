@@ -87,6 +87,21 @@ enum class FrameKind
     SysParamWrite, // write token, ",", the block (formatSysParamWrite)
 };
 
+// The alarms by name, in the order of the laser's replies 18 (one flag each) and 19 (one
+// two-digit counter each) and of the panel's lamps, as programs that print them name them (the
+// panel's captions are its string table's, res::kAlarmNames). Their number is the alarm count.
+inline constexpr std::array kAlarmNames = {
+    std::string_view{"optical-path temperature"},
+    std::string_view{"circuit temperature"},
+    std::string_view{"first-stage current low"},
+    std::string_view{"seed TEC"},
+    std::string_view{"no seed pulse"},
+    std::string_view{"voltage error"},
+};
+inline constexpr int kAlarmCount = static_cast<int>(kAlarmNames.size());
+
+static_assert(std::ranges::none_of(kAlarmNames, [](std::string_view name) { return name.empty(); }),
+              "every alarm has a name");
 // The cut of the reply body that its consumer receives.
 enum class ReplyCut
 {
@@ -94,8 +109,10 @@ enum class ReplyCut
     Short,
     Four,
     Long,
+    AlarmCounters, // two digits per alarm (reply 19)
     Body
 };
+inline constexpr std::size_t kReplyCutKinds = static_cast<std::size_t>(ReplyCut::Body) + 1;
 
 // A body begins with the code's two digits and ";"; its payload follows.
 inline constexpr std::size_t kCodeDigits = 2;
@@ -112,6 +129,8 @@ inline constexpr std::size_t kPayloadStart = kCodeDigits + 1;
         return 4;
     case ReplyCut::Long:
         return 12;
+    case ReplyCut::AlarmCounters:
+        return 2 * kAlarmNames.size();
     case ReplyCut::Body:
     case ReplyCut::None:
         break;
@@ -239,7 +258,7 @@ inline constexpr CodeRow kRows[] = {
     {Code::SysParams, F::Query, A::SysParamBlock, C::Body, V::Text, 1},
     {Code::SerialNumber, F::Query, A::SerialNumber, C::Long, V::Text, 2},
     {Code::Firmware, F::Query, A::Firmware, C::Body, V::Text, 3},
-    {Code::AlarmCounts, F::Query, A::AlarmCounts, C::Long, V::Text, 4},
+    {Code::AlarmCounts, F::Query, A::AlarmCounts, C::AlarmCounters, V::Text, 4},
     {Code::DefSimmer, F::Query, A::DefSimmer, C::Short, V::Number, 5},
     {Code::SimmerMax, F::Query, A::SimmerMax, C::Short, V::Number, 6},
     {Code::DefPrr, F::Query, A::DefPrr, C::Long, V::Number, 7},
@@ -335,24 +354,6 @@ consteval bool codesUniqueAndTwoDigits()
 static_assert(codesUniqueAndTwoDigits(), "each code has one row, and codes are two digits");
 
 } // namespace catalogue_detail
-
-// The alarms by name, in the order of the laser's replies 18 (one flag each) and 19 (one
-// two-digit counter each) and of the panel's lamps, as programs that print them name them (the
-// panel's captions are its string table's, res::kAlarmNames). Their number is the alarm count.
-inline constexpr std::array kAlarmNames = {
-    std::string_view{"optical-path temperature"},
-    std::string_view{"circuit temperature"},
-    std::string_view{"first-stage current low"},
-    std::string_view{"seed TEC"},
-    std::string_view{"no seed pulse"},
-    std::string_view{"voltage error"},
-};
-inline constexpr int kAlarmCount = static_cast<int>(kAlarmNames.size());
-
-static_assert(std::ranges::none_of(kAlarmNames, [](std::string_view name) { return name.empty(); }),
-              "every alarm has a name");
-static_assert(2 * kAlarmCount <= static_cast<int>(cutWidth(ReplyCut::Long)),
-              "the alarm counters fit the long cut of reply 19");
 
 // The row of a code number, or nullptr for a code outside the catalogue (0 and negative ones
 // included). An array lookup: replies are dispatched through it.
