@@ -178,6 +178,27 @@ Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRe
     return done();
 }
 
+std::string valueRule(const protocol::SetterRow& row)
+{
+    switch (row.frame) {
+    case protocol::SetterFrame::Flag:
+        return "on or off";
+    case protocol::SetterFrame::ControlMode:
+        return "0 to 15: power 8 + pulse width 4 + PRR 2 + emission 1";
+    case protocol::SetterFrame::Text:
+        break;
+    }
+    const std::string width = std::to_string(cutWidth(row.code));
+    if (&row == &protocol::kSetterSerialNumber)
+        return "1 to " + width + " printable characters";
+    if (!row.range)
+        return "a whole number of at most " + width + " digits, clamped by the laser";
+    std::string rule = std::to_string(row.range->min) + " to " + std::to_string(row.range->max);
+    if (row.simmerBound && row.echo == protocol::EchoUse::Compared)
+        rule += ", at most the laser's simmer maximum";
+    return rule;
+}
+
 AccessLevel accessNeeded(const protocol::SetterRow& row)
 {
     return row.access;
