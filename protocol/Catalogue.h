@@ -227,8 +227,9 @@ struct CodeRow
     bool refusedWhileEmitting = false; // the laser answers "E" instead while it emits
     AccessLevel access = AccessLevel::None;
     std::string_view setting = {}; // the name scripts set it by ("pulse-width"); empty: none
-    // Text settings the panel checks against a range; without one only the reply cut's width
-    // bounds the value, and the laser clamps it.
+    // The values a text setting takes: trelmo-cli checks a value against it before sending, and
+    // the panel does where the setting has a row of its data exchange (panel/ExchangeTable.cpp).
+    // Without a range only the reply cut's width bounds the value, and the laser clamps it.
     std::optional<ValueRange> range = std::nullopt;
     bool simmerBound = false; // taken whatever the echo when the value is above the simmer-high value
 };
