@@ -126,18 +126,6 @@ TEST(LaserModel, AnswersNothingToCodesOutsideTheCatalogue)
 // setting at its largest value and the laser emitting.
 TEST(LaserModel, RepliesFitTheirCutsAtExtremeSettings)
 {
-    struct Cut
-    {
-        std::vector<int> codes;
-        std::size_t maxPayload;
-    };
-    const std::vector<Cut> cuts = {
-        {{12, 13, 14, 15, 16, 20, 21, 22, 24, 25, 26, 27, 29, 30, 31, 32, 34,
-          35, 37, 39, 40, 41, 42, 45, 46, 47, 48, 49, 50, 51, 52, 53, 66},
-         3},
-        {{17}, 4},
-        {{10, 18, 19, 23, 28, 33, 55}, 12},
-    };
     Fixture f;
     for (const auto& [code, payload] :
          std::vector<std::pair<int, std::string>>{{27, "999"},
@@ -156,15 +144,21 @@ TEST(LaserModel, RepliesFitTheirCutsAtExtremeSettings)
     f.model.state().alarmCounts = {150, 99, 99, 99, 99, 99};
     EXPECT_EQ(f.ask(30, "1"), "$30;1*");
     ASSERT_TRUE(f.model.emitting());
-    for (const auto& cut : cuts) {
-        for (int code : cut.codes) {
-            SCOPED_TRACE(code);
-            const std::string reply = f.ask(code, code == 66 ? "QX66," + std::string(81, '9') : "1");
-            ASSERT_GE(reply.size(), 5U);
-            EXPECT_EQ(reply.substr(0, 4), frameOf(code, "").substr(0, 4));
-            EXPECT_LE(reply.size() - 5, cut.maxPayload) << reply;
-        }
+    // Every code the panel reads a payload cut of (the whole body of 11 and 88 has no cut).
+    int cut = 0;
+    for (const protocol::CodeRow& row : protocol::kCatalogue) {
+        const std::size_t width = protocol::cutWidth(row.cut);
+        if (width == 0)
+            continue;
+        ++cut;
+        const int code = protocol::codeNumber(row.code);
+        SCOPED_TRACE(code);
+        const std::string reply = f.ask(code, code == 66 ? "QX66," + std::string(81, '9') : "1");
+        ASSERT_GE(reply.size(), 5U);
+        EXPECT_EQ(reply.substr(0, 4), frameOf(code, "").substr(0, 4));
+        EXPECT_LE(reply.size() - 5, width) << reply;
     }
+    EXPECT_GE(cut, 40);
     EXPECT_EQ(f.ask(88).size(), 84U + 2U); // "$" + 84-character body + "*"
 }
 
