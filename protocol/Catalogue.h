@@ -87,16 +87,13 @@ enum class FrameKind
     SysParamWrite, // write token, ",", the block (formatSysParamWrite)
 };
 
-// The alarms by name, in the order of the laser's replies 18 (one flag each) and 19 (one
-// two-digit counter each) and of the panel's lamps, as programs that print them name them (the
-// panel's captions are its string table's, res::kAlarmNames). Their number is the alarm count.
+// The alarms by name (protocol/Alarms.inc, where each alarm's texts are too), in the order of the
+// laser's replies 18 (one flag each) and 19 (one two-digit counter each) and of the panel's lamps,
+// as programs that print them name them. Their number is the alarm count.
 inline constexpr std::array kAlarmNames = {
-    std::string_view{"optical-path temperature"},
-    std::string_view{"circuit temperature"},
-    std::string_view{"first-stage current low"},
-    std::string_view{"seed TEC"},
-    std::string_view{"no seed pulse"},
-    std::string_view{"voltage error"},
+#define TRELMO_ALARM(id, name, zh, en, lamp) std::string_view{name},
+#include "protocol/Alarms.inc"
+#undef TRELMO_ALARM
 };
 inline constexpr int kAlarmCount = static_cast<int>(kAlarmNames.size());
 
