@@ -51,8 +51,9 @@ bool PanelPublishing::start(const QString& url)
     }
     m_startError.clear();
     m_publisher = std::make_unique<fleet::Publisher>(fleet::Publisher::Options{*broker, m_topicPrefix});
-    // Told on the publisher's threads: one refresh is posted to the window thread at a time, and
-    // it reads the latest state when it runs, so a flood of changes costs one redraw.
+    // Told on the publisher's threads, or on the window thread within a call of the panel's:
+    // either way one refresh is posted to the window thread at a time, and it reads the latest
+    // state when it runs, so a flood of changes costs one redraw.
     m_publisher->setStateListener([this, pending = m_refreshPending] {
         if (pending->exchange(true))
             return;

@@ -1,25 +1,105 @@
 #include "cli/Arguments.h"
+#include "cli/SetCommand.h"
+#include "protocol/Setters.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
-std::string helpText()
+namespace {
+
+// Help lines end by column 88; a setting's text starts at column 54, under its neighbours.
+constexpr std::size_t kLineEnd = 88;
+constexpr std::string_view kNameIndent = "                                 ";
+constexpr std::size_t kNameColumn = 21;
+
+std::string accessText(protocol::AccessLevel level)
 {
-    const std::string names = settingNames();
-    std::string wrapped;
-    std::size_t column = 0;
-    for (std::size_t start = 0; start < names.size();) {
-        const std::size_t end = std::min(names.find(' ', start), names.size());
-        const std::string word = names.substr(start, end - start);
-        if (column + word.size() > 62) {
-            wrapped += "\n                               ";
-            column = 0;
+    switch (level) {
+    case protocol::AccessLevel::Service:
+        return "service code";
+    case protocol::AccessLevel::Calibration:
+        return "calibration code";
+    case protocol::AccessLevel::None:
+        break;
+    }
+    return {};
+}
+
+// `text` with its words wrapped by column kLineEnd: the first line goes on from `head`, the
+// others start at column `indent`.
+std::string wrapped(std::string head, std::string_view text, std::size_t indent)
+{
+    std::string lines = std::move(head);
+    std::size_t used = lines.size();
+    bool lineStart = true;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        if (!lineStart && used + 1 + word.size() > kLineEnd) {
+            lines += "\n" + std::string(indent, ' ');
+            used = indent;
+            lineStart = true;
         }
-        wrapped += (column ? " " : "") + word;
-        column += word.size() + 1;
+        if (!lineStart) {
+            lines += ' ';
+            ++used;
+        }
+        lines += word;
+        used += word.size();
+        lineStart = false;
         start = end + 1;
     }
+    return lines + "\n";
+}
+
+// One setting: its name, what it takes, whether its answer is only shown, the access code it
+// needs.
+std::string settingLine(const protocol::SetterRow& row)
+{
+    std::string text = valueRule(row);
+    if (row.echo == protocol::EchoUse::Shown)
+        text += ", shown";
+    if (row.access != protocol::AccessLevel::None)
+        text += "; " + accessText(row.access);
+    std::string name(row.name);
+    name.resize(std::max(name.size() + 1, kNameColumn), ' ');
+    const std::string head = std::string(kNameIndent) + name;
+    return wrapped(head, text, head.size());
+}
+
+// "a, b and c": the settings at `level`, then `more`.
+std::string namesAt(protocol::AccessLevel level, std::string_view more = {})
+{
+    std::vector<std::string_view> names;
+    for (const protocol::SetterRow& row : protocol::namedSetters())
+        if (row.access == level)
+            names.push_back(row.name);
+    if (!more.empty())
+        names.push_back(more);
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+    return list;
+}
+
+} // namespace
+
+std::string helpText()
+{
+    std::string settings;
+    for (const protocol::SetterRow& row : protocol::namedSetters())
+        settings += settingLine(row);
+    const bool serviceWrite =
+        protocol::rowOf(protocol::Code::WriteSysParams).access == protocol::AccessLevel::Service;
+    const std::string access =
+        wrapped("Access levels: ",
+                "set " + namesAt(protocol::AccessLevel::Service, serviceWrite ? "params load" : "") +
+                    " need the service access code; set " + namesAt(protocol::AccessLevel::Calibration) +
+                    " need the calibration code (or the service code).",
+                0);
 
     return "Usage: trelmo-cli [--port PORT] [--json | --csv] [--timeout MS] COMMAND\n"
            "\n"
@@ -45,19 +125,11 @@ std::string helpText()
            "                               takes them away again\n"
            "  set NAME VALUE               one setting, sent as the panel sends it and confirmed by\n"
            "                               the laser's echo; on a wrong echo it is sent again, up to\n"
-           "                               three times. NAME is one of:\n"
-           "                               " +
-           wrapped +
-           "\n"
-           "                               Switches (ext-prr, pin9, pin23, guide) take on or off,\n"
-           "                               control-mode 0 to 15 (power 8 + pulse width 4 + PRR 2 +\n"
-           "                               emission 1), serial-number up to 12 characters, the others\n"
-           "                               a whole number in the panel's range: power 0-100, prr\n"
-           "                               1-4001, pulse-width 1-600, default-pulse-width 1-500,\n"
-           "                               default-prr 1-4000, fan-low and fan-high 0-300,\n"
-           "                               default-simmer 0 to the laser's simmer maximum. slope and\n"
-           "                               intercept have no range: the laser clamps them. Only the\n"
-           "                               value's digits confirm it\n"
+           "                               three times. Only the value's digits confirm it; an\n"
+           "                               answer marked shown is printed, not compared. Each NAME,\n"
+           "                               what it takes (checked before anything is sent) and the\n"
+           "                               access code it needs:\n" +
+           settings +
            "  emission on --confirm        switch emission on (--confirm is required: a laser\n"
            "                               switched on from a script is a hazard)\n"
            "  emission off                 switch emission off\n"
@@ -79,9 +151,8 @@ std::string helpText()
            "  --count N        watch: stop after N chains\n"
            "  --help           this text\n"
            "  --version        the program's version\n"
-           "\n"
-           "Access levels: set serial-number, fan-low, fan-high and params load need the service\n"
-           "access code; set slope and intercept need the calibration code (or the service code).\n"
+           "\n" +
+           access +
            "The code is read from TRELMO_ACCESS_CODE or, when standard input is a terminal, asked\n"
            "for without echo. It is never taken from the command line, where other users can read\n"
            "it. The codes are the panel's: TRELMO_SERVICE_CODE and TRELMO_CALIBRATION_CODE replace\n"

@@ -143,19 +143,18 @@ Outcome loadParams(LaserLink& link, const protocol::SysParamValues& values, Form
     if (Outcome outcome = link.exchange(*frame, reply); !outcome.ok())
         return outcome;
     const int expected = values.back();
-    if (protocol::isRefusal(reply.shortPayload))
+    const std::string answer(protocol::replyCut(reply, protocol::rowOf(protocol::Code::WriteSysParams).cut));
+    if (protocol::isRefusal(answer))
         return fail(Exit::Refused, "the laser refused the system parameters (it answered " +
                                        quoted(protocol::wholePayload(reply)) + ")");
-    if (protocol::judgeEcho({reply.shortPayload, expected, false, std::nullopt}) !=
-        protocol::EchoVerdict::Matched)
+    if (protocol::judgeEcho({answer, expected, false, std::nullopt}) != protocol::EchoVerdict::Matched)
         return fail(Exit::NotConfirmed, "the system parameters were not confirmed: the laser answered " +
                                             quoted(protocol::wholePayload(reply)) +
                                             " for field 27, which is " + std::to_string(expected));
     if (format == Format::Json)
-        out << JsonObject().text("loaded", "system_parameters").text("answer", reply.shortPayload).line()
-            << '\n';
+        out << JsonObject().text("loaded", "system_parameters").text("answer", answer).line() << '\n';
     else
-        out << "27 system parameters written, confirmed by the laser (" << reply.shortPayload << ")\n";
+        out << "27 system parameters written, confirmed by the laser (" << answer << ")\n";
     return done();
 }
 

@@ -49,10 +49,11 @@ Outcome readNumber(LaserLink& link, const char* query, const char* what, std::in
     protocol::ReplyCuts reply;
     if (Outcome outcome = link.exchange(query, reply); !outcome.ok())
         return outcome;
-    if (!protocol::isDigits(reply.shortPayload))
+    const std::string answer(protocol::replyCut(reply, protocol::ReplyCut::Short));
+    if (!protocol::isDigits(answer))
         return fail(Exit::NotConfirmed, std::string("the laser's ") + what + " is no number (it answered " +
                                             quoted(protocol::wholePayload(reply)) + "); nothing was sent");
-    value = digitsValue(reply.shortPayload);
+    value = digitsValue(answer);
     return done();
 }
 
@@ -176,6 +177,27 @@ Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRe
     request.frame = *frame;
     request.shown = protocol::isDigits(value) ? digitsValue(value) : 0;
     return done();
+}
+
+std::string valueRule(const protocol::SetterRow& row)
+{
+    switch (row.frame) {
+    case protocol::SetterFrame::Flag:
+        return "on or off";
+    case protocol::SetterFrame::ControlMode:
+        return "0 to 15: power 8 + pulse width 4 + PRR 2 + emission 1";
+    case protocol::SetterFrame::Text:
+        break;
+    }
+    const std::string width = std::to_string(cutWidth(row.code));
+    if (&row == &protocol::kSetterSerialNumber)
+        return "1 to " + width + " printable characters";
+    if (!row.range)
+        return "a whole number of at most " + width + " digits, clamped by the laser";
+    std::string rule = std::to_string(row.range->min) + " to " + std::to_string(row.range->max);
+    if (row.simmerBound && row.echo == protocol::EchoUse::Compared)
+        rule += ", at most the laser's simmer maximum";
+    return rule;
 }
 
 AccessLevel accessNeeded(const protocol::SetterRow& row)

@@ -25,6 +25,10 @@ struct SetRequest
 // Checks `value` for the setting and composes its frame; exit 1 when it cannot be sent.
 [[nodiscard]] Outcome prepareSet(const protocol::SetterRow& row, std::string_view value, SetRequest& request);
 
+// What prepareSet takes for the setting, in the words of the help ("1 to 600", "on or off"), read
+// from its row: its frame, range, reply cut and the laser's own limit where the row defers to it.
+[[nodiscard]] std::string valueRule(const protocol::SetterRow& row);
+
 // The access level the setting needs (the panel's service and calibration sets).
 [[nodiscard]] protocol::AccessLevel accessNeeded(const protocol::SetterRow& row);
 

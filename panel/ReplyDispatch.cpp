@@ -33,7 +33,9 @@ struct ByteDepth
     ByteDepth& operator=(const ByteDepth&) = delete;
 };
 
-// The laser's texts are single bytes; each is shown as the character of the same code.
+// The laser's values and the echoes shown here are single bytes; each is shown as the character
+// of the same code (Latin-1). The echoes of the settings and commands that the command scheme
+// judges are shown by payloadText (panel/CommandScheme.cpp), which reads them as UTF-8.
 QString fromWire(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));

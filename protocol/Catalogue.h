@@ -87,6 +87,18 @@ enum class FrameKind
     SysParamWrite, // write token, ",", the block (formatSysParamWrite)
 };
 
+// The alarms by name (protocol/Alarms.inc, where each alarm's texts are too), in the order of the
+// laser's replies 18 (one flag each) and 19 (one two-digit counter each) and of the panel's lamps,
+// as programs that print them name them. Their number is the alarm count.
+inline constexpr std::array kAlarmNames = {
+#define TRELMO_ALARM(id, name, zh, en, lamp) std::string_view{name},
+#include "protocol/Alarms.inc"
+#undef TRELMO_ALARM
+};
+inline constexpr int kAlarmCount = static_cast<int>(kAlarmNames.size());
+
+static_assert(std::ranges::none_of(kAlarmNames, [](std::string_view name) { return name.empty(); }),
+              "every alarm has a name");
 // The cut of the reply body that its consumer receives.
 enum class ReplyCut
 {
@@ -94,8 +106,10 @@ enum class ReplyCut
     Short,
     Four,
     Long,
+    AlarmCounters, // two digits per alarm (reply 19)
     Body
 };
+inline constexpr std::size_t kReplyCutKinds = static_cast<std::size_t>(ReplyCut::Body) + 1;
 
 // A body begins with the code's two digits and ";"; its payload follows.
 inline constexpr std::size_t kCodeDigits = 2;
@@ -112,6 +126,8 @@ inline constexpr std::size_t kPayloadStart = kCodeDigits + 1;
         return 4;
     case ReplyCut::Long:
         return 12;
+    case ReplyCut::AlarmCounters:
+        return 2 * kAlarmNames.size();
     case ReplyCut::Body:
     case ReplyCut::None:
         break;
@@ -212,8 +228,9 @@ struct CodeRow
     bool refusedWhileEmitting = false; // the laser answers "E" instead while it emits
     AccessLevel access = AccessLevel::None;
     std::string_view setting = {}; // the name scripts set it by ("pulse-width"); empty: none
-    // Text settings the panel checks against a range; without one only the reply cut's width
-    // bounds the value, and the laser clamps it.
+    // The values a text setting takes: trelmo-cli checks a value against it before sending, and
+    // the panel does where the setting has a row of its data exchange (panel/ExchangeTable.cpp).
+    // Without a range only the reply cut's width bounds the value, and the laser clamps it.
     std::optional<ValueRange> range = std::nullopt;
     bool simmerBound = false; // taken whatever the echo when the value is above the simmer-high value
 };
@@ -243,7 +260,7 @@ inline constexpr CodeRow kRows[] = {
     {Code::SysParams, F::Query, A::SysParamBlock, C::Body, V::Text, 1},
     {Code::SerialNumber, F::Query, A::SerialNumber, C::Long, V::Text, 2},
     {Code::Firmware, F::Query, A::Firmware, C::Body, V::Text, 3},
-    {Code::AlarmCounts, F::Query, A::AlarmCounts, C::Long, V::Text, 4},
+    {Code::AlarmCounts, F::Query, A::AlarmCounts, C::AlarmCounters, V::Text, 4},
     {Code::DefSimmer, F::Query, A::DefSimmer, C::Short, V::Number, 5},
     {Code::SimmerMax, F::Query, A::SimmerMax, C::Short, V::Number, 6},
     {Code::DefPrr, F::Query, A::DefPrr, C::Long, V::Number, 7},
@@ -349,24 +366,6 @@ consteval bool codesUniqueAndTwoDigits()
 static_assert(codesUniqueAndTwoDigits(), "each code has one row, and codes are two digits");
 
 } // namespace catalogue_detail
-
-// The alarms by name, in the order of the laser's replies 18 (one flag each) and 19 (one
-// two-digit counter each) and of the panel's lamps, as programs that print them name them (the
-// panel's captions are its string table's, res::kAlarmNames). Their number is the alarm count.
-inline constexpr std::array kAlarmNames = {
-    std::string_view{"optical-path temperature"},
-    std::string_view{"circuit temperature"},
-    std::string_view{"first-stage current low"},
-    std::string_view{"seed TEC"},
-    std::string_view{"no seed pulse"},
-    std::string_view{"voltage error"},
-};
-inline constexpr int kAlarmCount = static_cast<int>(kAlarmNames.size());
-
-static_assert(std::ranges::none_of(kAlarmNames, [](std::string_view name) { return name.empty(); }),
-              "every alarm has a name");
-static_assert(2 * kAlarmCount <= static_cast<int>(cutWidth(ReplyCut::Long)),
-              "the alarm counters fit the long cut of reply 19");
 
 // The row of a code number, or nullptr for a code outside the catalogue (0 and negative ones
 // included). An array lookup: replies are dispatched through it.

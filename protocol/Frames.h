@@ -80,29 +80,13 @@ inline constexpr const char* kQueryBoardTemp = framesOf(Code::BoardTemp).bare;
 // Fixed commands.
 inline constexpr const char* kCmdEmissionOn = framesOf(Code::Emission).on;
 inline constexpr const char* kCmdEmissionOff = framesOf(Code::Emission).off;
-inline constexpr const char* kCmdExtPrrOn = framesOf(Code::SetExtPrr).on;
-inline constexpr const char* kCmdExtPrrOff = framesOf(Code::SetExtPrr).off;
 inline constexpr const char* kCmdClearAlarms = framesOf(Code::ClearAlarms).bare;
 inline constexpr const char* kCmdGuideOn = framesOf(Code::Guide).on;
 inline constexpr const char* kCmdGuideOff = framesOf(Code::Guide).off;
-inline constexpr const char* kCmdPin9Use = framesOf(Code::SetPin9).on;
-inline constexpr const char* kCmdPin9Release = framesOf(Code::SetPin9).off;
-inline constexpr const char* kCmdPin23Use = framesOf(Code::SetPin23).on;
-inline constexpr const char* kCmdPin23Release = framesOf(Code::SetPin23).off;
 
-// Prefixes of the text commands: prefix, the edit box's current text, "*".
-inline constexpr const char* kPrefixPower = framesOf(Code::SetPower).prefix;
-inline constexpr const char* kPrefixPrr = framesOf(Code::SetPrr).prefix;
-inline constexpr const char* kPrefixPulseWidth = framesOf(Code::SetPulseWidth).prefix;
-inline constexpr const char* kPrefixDefPrr = framesOf(Code::SetDefPrr).prefix;
-inline constexpr const char* kPrefixDefPulse = framesOf(Code::SetDefPulse).prefix;
-inline constexpr const char* kPrefixDefSimmer = framesOf(Code::SetDefSimmer).prefix;
-inline constexpr const char* kPrefixSlope = framesOf(Code::SetSlope).prefix;
-inline constexpr const char* kPrefixIntercept = framesOf(Code::SetIntercept).prefix;
-inline constexpr const char* kPrefixFanL = framesOf(Code::SetFanL).prefix;
-inline constexpr const char* kPrefixFanH = framesOf(Code::SetFanH).prefix;
-inline constexpr const char* kPrefixSerialNumber = framesOf(Code::SetSerialNumber).prefix;
-// The system-parameter write (formatSysParamWrite) and the control-mode command.
+// Prefixes of the system-parameter write (formatSysParamWrite) and the control-mode command. A
+// text setting's frame is its row's prefix (framesOf(code).prefix, SetterRow::prefix), the edit
+// box's current text and "*".
 inline constexpr const char* kPrefixSysParamWrite = framesOf(Code::WriteSysParams).prefix;
 inline constexpr const char* kPrefixControlMode = framesOf(Code::SetControlMode).prefix;
 

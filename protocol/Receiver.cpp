@@ -48,9 +48,8 @@ ReplyCuts takeCuts(ReceiverState& state)
 {
     ReplyCuts cuts;
     cuts.code = cutOf(state, 0, kCodeDigits);
-    cuts.shortPayload = payloadCut(state, ReplyCut::Short);
-    cuts.fourPayload = payloadCut(state, ReplyCut::Four);
-    cuts.longPayload = payloadCut(state, ReplyCut::Long);
+    for (std::size_t kind = 0; kind < kReplyCutKinds; ++kind)
+        cuts.payloads[kind] = payloadCut(state, static_cast<ReplyCut>(kind));
     cuts.body = cutOf(state, 0, kRecvSize);
     state.bFrameDone = false;
     return cuts;
@@ -58,19 +57,7 @@ ReplyCuts takeCuts(ReceiverState& state)
 
 std::string_view replyCut(const ReplyCuts& cuts, ReplyCut cut)
 {
-    switch (cut) {
-    case ReplyCut::Short:
-        return cuts.shortPayload;
-    case ReplyCut::Four:
-        return cuts.fourPayload;
-    case ReplyCut::Long:
-        return cuts.longPayload;
-    case ReplyCut::Body:
-        return cuts.body;
-    case ReplyCut::None:
-        break;
-    }
-    return {};
+    return cut == ReplyCut::Body ? std::string_view(cuts.body) : cuts.payloads[static_cast<std::size_t>(cut)];
 }
 
 void clearBody(ReceiverState& state)

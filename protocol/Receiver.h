@@ -46,15 +46,13 @@ struct ByteEffect
 ByteEffect acceptByte(ReceiverState& state, unsigned char byte);
 
 // The pieces of a completed body handed to the consumers. Each is copied from its positions
-// (the payload cuts from kPayloadStart, cutWidth() characters wide) and ends at the first NUL,
-// so a short body gives short (or empty) cuts.
+// (every payload cut of the catalogue from kPayloadStart, cutWidth() characters wide) and ends at
+// the first NUL, so a short body gives short (or empty) cuts.
 struct ReplyCuts
 {
-    std::string code;         // positions 0-1
-    std::string shortPayload; // 3-5
-    std::string fourPayload;  // 3-6
-    std::string longPayload;  // 3-14
-    std::string body;         // 0 to the end, code and separator included
+    std::string code;                                 // positions 0-1
+    std::array<std::string, kReplyCutKinds> payloads; // by ReplyCut; read them with replyCut()
+    std::string body;                                 // 0 to the end, code and separator included
 };
 
 // The cut that a reply row names (empty for ReplyCut::None). Valid while `cuts` lives.

@@ -108,16 +108,9 @@ inline constexpr const SetterRow& kSetterPulseWidth = namedSetter(Code::SetPulse
 inline constexpr const SetterRow& kSetterDefSimmer = namedSetter(Code::SetDefSimmer);
 inline constexpr const SetterRow& kSetterDefPulse = namedSetter(Code::SetDefPulse);
 inline constexpr const SetterRow& kSetterDefPrr = namedSetter(Code::SetDefPrr);
-inline constexpr const SetterRow& kSetterExtPrr = namedSetter(Code::SetExtPrr);
-inline constexpr const SetterRow& kSetterPin9 = namedSetter(Code::SetPin9);
-inline constexpr const SetterRow& kSetterPin23 = namedSetter(Code::SetPin23);
-inline constexpr const SetterRow& kSetterGuide = namedSetter(Code::Guide);
 inline constexpr const SetterRow& kSetterFanL = namedSetter(Code::SetFanL);
 inline constexpr const SetterRow& kSetterFanH = namedSetter(Code::SetFanH);
-inline constexpr const SetterRow& kSetterSlope = namedSetter(Code::SetSlope);
-inline constexpr const SetterRow& kSetterIntercept = namedSetter(Code::SetIntercept);
 inline constexpr const SetterRow& kSetterSerialNumber = namedSetter(Code::SetSerialNumber);
-inline constexpr const SetterRow& kSetterControlMode = namedSetter(Code::SetControlMode);
 // Emission has a command of its own in scripts, not a named setting.
 inline constexpr SetterRow kSetterEmission = setterOf(rowOf(Code::Emission), "emission");
 

@@ -27,7 +27,13 @@ constexpr int kSysRow[] = {143, 158, 173, 188, 203}; // service values, pitch 15
 constexpr int kCutRow[] = {131, 151, 171, 191};      // cut-off table, pitch 20
 constexpr int kCutCol[] = {308, 347, 386, 425, 464}; // label x; edit at +20, columns 3 apart
 constexpr int kModeRow[] = {127, 140, 153, 166, 179};
-constexpr int kAlarmCol = 72; // pitch of the alarm columns
+// The alarm columns stand side by side from kAlarmLeft up to the live values' labels at
+// kLiveLeft, at most kAlarmPitchMost apart; more alarms than fit at that pitch share the free
+// width (alarmColumns).
+constexpr int kAlarmLeft = 12;
+constexpr int kAlarmPitchMost = 72;
+constexpr int kAlarmCaptionW = 70;
+constexpr int kLiveLeft = 500;
 constexpr int kLiveRow[] = {243, 257, 271, 285, 299};
 constexpr int kDb25Pitch = 22;
 
@@ -201,19 +207,19 @@ constexpr fw::ControlTemplate kBelowAlarms[] = {
     {IDC_FIRMWARE, K::LText, "**********", 0, 347, 291, 87, 12},
 
     // Live values, one column at the right edge.
-    {IDC_LIVE_POWER_LABEL, K::RText, "激光功率:", 0, 500, kLiveRow[0], 58, 12},
+    {IDC_LIVE_POWER_LABEL, K::RText, "激光功率:", 0, kLiveLeft, kLiveRow[0], 58, 12},
     {IDC_LIVE_POWER, K::LText, "", 0, 561, kLiveRow[0], 26, 12},
     {IDC_STATIC, K::LText, "%", 0, 589, kLiveRow[0], 14, 12},
-    {IDC_LIVE_BOARD_TEMP_LABEL, K::RText, "电路温度:", 0, 500, kLiveRow[1], 58, 12},
+    {IDC_LIVE_BOARD_TEMP_LABEL, K::RText, "电路温度:", 0, kLiveLeft, kLiveRow[1], 58, 12},
     {IDC_LIVE_BOARD_TEMP, K::LText, "", 0, 561, kLiveRow[1], 26, 12},
     {IDC_STATIC, K::LText, "℃", 0, 589, kLiveRow[1], 14, 12},
-    {IDC_LIVE_PUMP_TEMP_LABEL, K::LText, "光路温度:", 0, 500, kLiveRow[2], 58, 12},
+    {IDC_LIVE_PUMP_TEMP_LABEL, K::LText, "光路温度:", 0, kLiveLeft, kLiveRow[2], 58, 12},
     {IDC_LIVE_PUMP_TEMP, K::LText, "", 0, 561, kLiveRow[2], 26, 12},
     {IDC_STATIC, K::LText, "℃", 0, 589, kLiveRow[2], 14, 12},
-    {IDC_LIVE_PULSE_WIDTH_LABEL, K::RText, "脉宽:", 0, 500, kLiveRow[3], 58, 12},
+    {IDC_LIVE_PULSE_WIDTH_LABEL, K::RText, "脉宽:", 0, kLiveLeft, kLiveRow[3], 58, 12},
     {IDC_LIVE_PULSE_WIDTH, K::LText, "", 0, 561, kLiveRow[3], 26, 12},
     {IDC_STATIC, K::LText, "ns", 0, 589, kLiveRow[3], 14, 12},
-    {IDC_LIVE_PRR_LABEL, K::RText, "频率:", 0, 500, kLiveRow[4], 58, 12},
+    {IDC_LIVE_PRR_LABEL, K::RText, "频率:", 0, kLiveLeft, kLiveRow[4], 58, 12},
     {IDC_LIVE_PRR, K::LText, "", 0, 561, kLiveRow[4], 26, 12},
     {IDC_STATIC, K::LText, "khz", 0, 589, kLiveRow[4], 14, 12},
 
@@ -227,12 +233,18 @@ constexpr fw::ControlTemplate kBelowAlarms[] = {
 consteval std::array<fw::ControlTemplate, 3 * kAlarmControls.size()> alarmColumns()
 {
     constexpr std::size_t n = kAlarmControls.size();
+    constexpr int gaps = static_cast<int>(n) - 1;
+    constexpr int pitch = gaps > 0
+                              ? std::min(kAlarmPitchMost, (kLiveLeft - kAlarmLeft - kAlarmCaptionW) / gaps)
+                              : kAlarmPitchMost;
+    constexpr int captionW = std::min(kAlarmCaptionW, pitch - 2);
+    static_assert(pitch >= 16, "every alarm's lamp and caption fit beside the others");
     std::array<fw::ControlTemplate, 3 * n> columns{};
     for (std::size_t i = 0; i < n; ++i) {
         const AlarmRow& alarm = kAlarmControls[i];
-        const int x = 12 + static_cast<int>(i) * kAlarmCol;
+        const int x = kAlarmLeft + static_cast<int>(i) * pitch;
         columns[i] = {alarm.lampId, K::Icon, "", IDI_GRAY, x, 242, 14, 14};
-        columns[n + i] = {alarm.labelId, K::LText, alarm.startCaption, 0, x, 257, 70, 9};
+        columns[n + i] = {alarm.labelId, K::LText, alarm.startCaption, 0, x, 257, captionW, 9};
         columns[2 * n + i] = {alarm.countId, K::LText, "Times", 0, x, 267, 40, 9};
     }
     return columns;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr StringRow kRows[] = {
 #define TRELMO_TEXT(name, zh, en) {Str::name, zh, en},
-#define TRELMO_ALARM(name, zh, en) {Str::name, zh, en},
+#define TRELMO_ALARM(id, name, zh, en, lamp) {Str::id, zh, en},
 #include "res/Texts.inc"
 #undef TRELMO_ALARM
 #undef TRELMO_TEXT

@@ -12,7 +12,7 @@ namespace res {
 enum class Str : int
 {
 #define TRELMO_TEXT(name, zh, en) name,
-#define TRELMO_ALARM(name, zh, en) name,
+#define TRELMO_ALARM(id, name, zh, en, lamp) id,
 #include "res/Texts.inc"
 #undef TRELMO_ALARM
 #undef TRELMO_TEXT
@@ -26,11 +26,21 @@ struct StringRow
     const char* en;
 };
 
-// The alarms' names (the TRELMO_ALARM rows) in the order of the laser's replies and of the panel's
-// lamps: the panel's captions, the trend window and the fleet window read them here.
+// The alarms' names (the TRELMO_ALARM rows of protocol/Alarms.inc) in the order of the laser's replies and of
+// the panel's lamps: the panel's captions, the trend window and the fleet window read them here.
 inline constexpr Str kAlarmNames[] = {
 #define TRELMO_TEXT(name, zh, en)
-#define TRELMO_ALARM(name, zh, en) Str::name,
+#define TRELMO_ALARM(id, name, zh, en, lamp) Str::id,
+#include "res/Texts.inc"
+#undef TRELMO_ALARM
+#undef TRELMO_TEXT
+};
+
+// The captions the alarms' lamps start with (UTF-8, the TRELMO_ALARM rows' last column), in the
+// same order: the template's texts, before the language switch writes the rows' own.
+inline constexpr const char* kAlarmLampCaptions[] = {
+#define TRELMO_TEXT(name, zh, en)
+#define TRELMO_ALARM(id, name, zh, en, lamp) lamp,
 #include "res/Texts.inc"
 #undef TRELMO_ALARM
 #undef TRELMO_TEXT

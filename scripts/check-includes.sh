@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks every #include of the programs' sources against the layer table in ARCHITECTURE.md:
 # a folder includes its own headers and those of the folders its row allows; a folder whose row
-# names no Qt module includes no Qt header. Prints each include outside the table and fails.
+# names no Qt module includes no Qt header. Paths are compared after "." and ".." are resolved, so
+# "protocol/../panel/X.h" counts as panel/'s header. Prints each include outside the table and fails.
 #   scripts/check-includes.sh [ROOT]   (default: the repository this script is in)
 set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
@@ -37,6 +38,21 @@ git ls-files --cached --others --exclude-standard -- $folders | grep -E '\.(h|hp
       }
     }
     function starts(text, prefix) { return substr(text, 1, length(prefix)) == prefix }
+    # The path an include names, from the repository root, without "." and ".." parts: one that
+    # begins with them is looked up beside the including file, as the compiler does first; ""
+    # for one that leaves the repository.
+    function normal(path, dir,   n, i, m, seg, out, result) {
+      if (path ~ /^\.\.?\//) path = dir "/" path
+      n = split(path, seg, "/"); m = 0
+      for (i = 1; i <= n; i++) {
+        if (seg[i] == "" || seg[i] == ".") continue
+        if (seg[i] == "..") { if (m == 0) return ""; m--; continue }
+        out[++m] = seg[i]
+      }
+      result = ""
+      for (i = 1; i <= m; i++) result = result (i > 1 ? "/" : "") out[i]
+      return result
+    }
     {
       split($0, part, ":"); file = part[1]; number = part[2]
       text = substr($0, length(file) + length(number) + 3)
@@ -47,11 +63,14 @@ git ls-files --cached --others --exclude-standard -- $folders | grep -E '\.(h|hp
       if (match(text, /include[ \t]*"[^"]+"/)) {
         path = substr(text, RSTART, RLENGTH); sub(/^include[ \t]*"/, "", path); sub(/"$/, "", path)
         ok = 0
+        dir = file; sub(/\/[^\/]*$/, "", dir)
+        resolved = normal(path, dir)
         if (path !~ /\//) ok = (path !~ /^\.\./)
-        else if (starts(path, own)) ok = 1
+        else if (resolved == "") ok = 0
+        else if (starts(resolved, own)) ok = 1
         else {
           k = split(allowed[own], prefix, " ")
-          for (j = 1; j <= k; j++) if (starts(path, prefix[j])) ok = 1
+          for (j = 1; j <= k; j++) if (starts(resolved, prefix[j])) ok = 1
         }
         if (!ok) {
           printf "%s:%s: includes \"%s\", outside what %s may include (%s)\n", file, number, path, own, table

@@ -5,8 +5,10 @@
 // drains the queue through libmosquitto's network thread, and restarts the connection with
 // backoff when the broker is down, slow or refusing.
 //
-// Thread safety: every public function may be called from any thread; the state listener runs
-// on the publisher's threads and must only hand the news on (post it to the window thread).
+// Thread safety: every public function may be called from any thread. The state listener runs
+// on the thread that changed the state: one of the publisher's own, or the caller's (a sample, a
+// read-out or a closed line handed in may change it before the call returns); it must only hand
+// the news on (post it to the window thread).
 #pragma once
 
 #include "fleet/mqtt/BrokerSettings.h"

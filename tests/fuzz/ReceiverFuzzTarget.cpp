@@ -31,8 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         const protocol::ReplyCuts cuts = protocol::takeCuts(state);
         require(!state.bFrameDone);
-        require(cuts.code.size() <= 2 && cuts.shortPayload.size() <= 3 && cuts.fourPayload.size() <= 4 &&
-                cuts.longPayload.size() <= 12 && cuts.body.size() <= protocol::kRecvSize);
+        require(cuts.code.size() <= 2 && cuts.body.size() <= protocol::kRecvSize);
+        for (std::size_t kind = 0; kind < protocol::kReplyCutKinds; ++kind) {
+            const auto cut = static_cast<protocol::ReplyCut>(kind);
+            require(cut == protocol::ReplyCut::Body ||
+                    protocol::replyCut(cuts, cut).size() <= protocol::cutWidth(cut));
+        }
         const protocol::ReplyRow& row = protocol::replyRow(protocol::toNumber(cuts.code));
         if (row.nextStep != protocol::kStepUnchanged)
             state.nNextStep = row.nextStep;

@@ -1,6 +1,10 @@
 // The language switch: 48 captions in both languages, the button's picture, and what the
 // switch leaves alone.
 #include "PanelFixture.h"
+#include "panel/AlarmRows.h"
+#include "panel/CaptionTable.h"
+#include "panel/SetterTable.h"
+#include "res/StringTable.h"
 #include "res/resource.h"
 
 #include <QSignalSpy>
@@ -111,6 +115,30 @@ TEST_F(PanelFixture, ClickingSwitchesAllCaptionsTwice)
         EXPECT_EQ(dlg->itemText(id), QString::fromUtf8(text)) << id;
     EXPECT_EQ(dlg->itemText(IDC_OPERATE_PROMPT), QStringLiteral("设置GUI脉宽为:8ns...."));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("QVRLaser_20180731"));
+}
+
+// Every caption a row of the panel names is written by the switch in the chosen language: the
+// caption table's, each alarm's name under its lamp, and the label a setter's binding names. A row
+// added later is checked here without an edit.
+TEST_F(PanelFixture, TheSwitchWritesTheCaptionOfEveryRow)
+{
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english ? "en" : "zh");
+        if ((dlg->m_bEnglish != 0) != english)
+            QTest::mouseClick(dlg->item(IDC_LANGUAGE), Qt::LeftButton);
+        ASSERT_EQ(dlg->m_bEnglish != 0, english);
+        const auto shown = [english](res::Str text) { return QString::fromUtf8(res::text(text, english)); };
+        for (const panel::CaptionRow& row : panel::captionTable())
+            EXPECT_EQ(dlg->itemText(row.id), shown(row.text)) << row.id;
+        for (std::size_t i = 0; i < panel::kAlarmRows.size(); ++i)
+            EXPECT_EQ(dlg->itemText(panel::kAlarmRows[i].labelId), shown(res::kAlarmNames[i])) << i;
+        for (const panel::SetterBinding& binding : panel::setterBindings()) {
+            if (binding.labelCaption != res::Str::Count) {
+                EXPECT_EQ(dlg->itemText(binding.nameLabel), shown(binding.labelCaption))
+                    << protocol::codeNumber(binding.code);
+            }
+        }
+    }
 }
 
 TEST_F(PanelFixture, SwitchGivesAnOfflineConnectButtonItsOfflineCaption)

@@ -2,6 +2,9 @@
 // with its kind, caption and marks, and the layout keeps every text whole in both languages.
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/widgets/Dialog.h"
+#include "panel/SetterTable.h"
+#include "protocol/Catalogue.h"
+#include "res/AlarmControls.h"
 #include "res/Templates.h"
 #include "res/resource.h"
 
@@ -287,12 +290,66 @@ TEST_F(TemplateFixture, IconStaticsShowTheirTemplatePicture)
         EXPECT_EQ(dialog.itemIconId(id), icon) << id;
 }
 
+// The controls that the panel's rows name: each bound setting's control and the label that names
+// it, each alarm's lamp, caption and counter.
+std::set<int> rowControls()
+{
+    std::set<int> ids;
+    for (const panel::SetterBinding& binding : panel::setterBindings()) {
+        ids.insert(binding.controlId);
+        if (binding.nameLabel != 0)
+            ids.insert(binding.nameLabel);
+    }
+    for (const res::AlarmRow& alarm : res::kAlarmControls)
+        ids.insert({alarm.lampId, alarm.labelId, alarm.countId});
+    return ids;
+}
+
+// A row's control exists with the kind its catalogue row needs: an edit for a setting sent as
+// text, a check box for one sent as a flag; an alarm's lamp shows a picture and its caption and
+// counter are texts. Holds for a row added later without an edit here.
+TEST_F(TemplateFixture, EveryRowsControlExistsWithTheKindOfItsFrame)
+{
+    for (const panel::SetterBinding& binding : panel::setterBindings()) {
+        SCOPED_TRACE(protocol::codeNumber(binding.code));
+        QWidget* control = dialog.item(binding.controlId);
+        ASSERT_NE(control, nullptr);
+        switch (protocol::rowOf(binding.code).frame) {
+        case protocol::FrameKind::Text:
+            EXPECT_NE(qobject_cast<QLineEdit*>(control), nullptr);
+            break;
+        case protocol::FrameKind::Flag:
+            EXPECT_NE(qobject_cast<QCheckBox*>(control), nullptr);
+            break;
+        default:
+            ADD_FAILURE() << "a bound setting is sent as a text or a flag";
+        }
+        if (binding.nameLabel != 0) {
+            EXPECT_NE(dialog.item(binding.nameLabel), nullptr);
+        }
+    }
+    for (const res::AlarmRow& alarm : res::kAlarmControls) {
+        SCOPED_TRACE(alarm.lampId);
+        auto* lamp = qobject_cast<QLabel*>(dialog.item(alarm.lampId));
+        ASSERT_NE(lamp, nullptr);
+        EXPECT_FALSE(lamp->pixmap().isNull());
+        auto* caption = qobject_cast<QLabel*>(dialog.item(alarm.labelId));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), QString::fromUtf8(alarm.startCaption));
+        EXPECT_NE(qobject_cast<QLabel*>(dialog.item(alarm.countId)), nullptr);
+    }
+}
+
 TEST_F(TemplateFixture, ItemsAreAddressableOnlyByTheirIds)
 {
-    // Every id of the template is one of the expected controls (nothing extra, nothing twice).
-    std::set<int> expected;
-    for (const Expected& e : kExpected)
-        EXPECT_TRUE(expected.insert(e.id).second) << "listed twice: " << e.id;
+    // Every id of the template is one of the expected controls or a control of the panel's rows
+    // (nothing extra, nothing twice).
+    std::set<int> expected = rowControls();
+    std::set<int> listed;
+    for (const Expected& e : kExpected) {
+        EXPECT_TRUE(listed.insert(e.id).second) << "listed twice: " << e.id;
+        expected.insert(e.id);
+    }
     std::set<int> built;
     for (const fw::ControlTemplate& row : res::panelTemplate().controls) {
         if (row.id != IDC_STATIC) {

@@ -56,7 +56,7 @@ TEST(AnswerText, WholePayloadIsTheBodyAfterTheCode)
             }
         ASSERT_TRUE(cuts);
         EXPECT_EQ(protocol::wholePayload(*cuts), payload);
-        EXPECT_LE(cuts->shortPayload.size(), 3U);
+        EXPECT_LE(protocol::replyCut(*cuts, protocol::ReplyCut::Short).size(), 3U);
     }
 }
 

@@ -131,8 +131,8 @@ TEST(Catalogue, NamedSettingsAreFoundAsThemselvesAndKeepTheirGuard)
         {&protocol::kSetterSerialNumber, protocol::AccessLevel::Service},
         {&protocol::kSetterFanL, protocol::AccessLevel::Service},
         {&protocol::kSetterFanH, protocol::AccessLevel::Service},
-        {&protocol::kSetterSlope, protocol::AccessLevel::Calibration},
-        {&protocol::kSetterIntercept, protocol::AccessLevel::Calibration},
+        {&protocol::namedSetter(protocol::Code::SetSlope), protocol::AccessLevel::Calibration},
+        {&protocol::namedSetter(protocol::Code::SetIntercept), protocol::AccessLevel::Calibration},
         {&protocol::kSetterPower, protocol::AccessLevel::None},
         {&protocol::kSetterEmission, protocol::AccessLevel::None},
     };

@@ -10,7 +10,6 @@
 namespace {
 
 using protocol::ChainStep;
-using protocol::ReplyCut;
 using protocol::StepAction;
 
 int codeOfQuery(const char* query)
@@ -105,26 +104,34 @@ TEST(DispatchTable, ConfirmationsLeaveTheChainWhereItWas)
     EXPECT_EQ(rearming, (std::set<int>{27, 44, 45, 55}));
 }
 
-TEST(DispatchTable, EachCodeGetsTheCutOfTheCatalogue)
+// Every row of the catalogue, and only those, is a row of the reply table, with its action, its
+// cut and its conversion; a row added to the catalogue is checked here without a change.
+TEST(DispatchTable, EachCodeGetsTheRowOfTheCatalogue)
 {
-    const std::pair<ReplyCut, std::set<int>> cuts[] = {
-        {ReplyCut::Short, {12, 13, 14, 15, 16, 20, 21, 22, 24, 25, 26, 27, 29, 30, 31, 32, 34,
-                           35, 37, 39, 40, 41, 42, 45, 46, 47, 48, 49, 50, 51, 52, 53, 66}},
-        {ReplyCut::Four, {17}},
-        {ReplyCut::Long, {10, 18, 19, 23, 28, 33, 55}},
-        {ReplyCut::Body, {11, 88}},
-        {ReplyCut::None, {36, 44}},
-    };
-    std::size_t listed = 0;
-    for (const auto& [cut, codes] : cuts) {
-        listed += codes.size();
-        for (int code : codes) {
-            SCOPED_TRACE(code);
-            EXPECT_EQ(protocol::replyRow(code).code, code);
-            EXPECT_EQ(protocol::replyRow(code).cut, cut);
-        }
+    for (const protocol::CodeRow& row : protocol::kCatalogue) {
+        const int code = protocol::codeNumber(row.code);
+        SCOPED_TRACE(code);
+        const protocol::ReplyRow& reply = protocol::replyRow(code);
+        EXPECT_EQ(reply.code, code);
+        EXPECT_EQ(reply.action, row.action);
+        EXPECT_EQ(reply.cut, row.cut);
+        EXPECT_EQ(reply.conversion, row.conversion);
+        EXPECT_EQ(reply.confirms, protocol::confirms(row));
+        EXPECT_EQ(reply.nextStep, row.nextStep);
     }
-    EXPECT_EQ(protocol::replyRows().size(), listed);
+    const auto rows = protocol::replyRows();
+    EXPECT_EQ(rows.size(), protocol::kCatalogue.size());
+    EXPECT_TRUE(std::ranges::is_sorted(rows, {}, &protocol::ReplyRow::code));
+    for (const protocol::ReplyRow& reply : rows)
+        EXPECT_NE(protocol::findCode(reply.code), nullptr) << reply.code;
+}
+
+// Reply 18 carries a flag and reply 19 two digits per alarm: their cuts follow the alarm count.
+TEST(DispatchTable, TheAlarmRepliesAreCutForEveryAlarm)
+{
+    const auto alarms = static_cast<std::size_t>(protocol::kAlarmCount);
+    EXPECT_EQ(protocol::cutWidth(protocol::replyRow(19).cut), 2 * alarms);
+    EXPECT_GE(protocol::cutWidth(protocol::replyRow(18).cut), alarms);
 }
 
 TEST(DispatchTable, StepsOutsideTheTableAreIdle)

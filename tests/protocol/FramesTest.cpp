@@ -7,6 +7,13 @@
 
 namespace {
 
+using protocol::Code;
+
+const char* prefixOf(Code code)
+{
+    return protocol::framesOf(code).prefix;
+}
+
 struct TextCase
 {
     const char* prefix;
@@ -17,16 +24,16 @@ struct TextCase
 TEST(Frames, TextCommandSendsTheTextUnchanged)
 {
     const TextCase cases[] = {
-        {protocol::kPrefixPower, "", "$27;*"},
-        {protocol::kPrefixPrr, "50", "$28;50*"},
-        {protocol::kPrefixPulseWidth, "8", "$29;8*"},
-        {protocol::kPrefixPulseWidth, " 08 ", "$29; 08 *"},
-        {protocol::kPrefixSerialNumber, "SN-2024;ab", "$55;SN-2024;ab*"},
-        {protocol::kPrefixDefPrr, "4001", "$33;4001*"},
+        {prefixOf(Code::SetPower), "", "$27;*"},
+        {prefixOf(Code::SetPrr), "50", "$28;50*"},
+        {prefixOf(Code::SetPulseWidth), "8", "$29;8*"},
+        {prefixOf(Code::SetPulseWidth), " 08 ", "$29; 08 *"},
+        {prefixOf(Code::SetSerialNumber), "SN-2024;ab", "$55;SN-2024;ab*"},
+        {prefixOf(Code::SetDefPrr), "4001", "$33;4001*"},
         // Frame marks inside the text would end the frame early on the line.
-        {protocol::kPrefixPower, "1*", std::nullopt},
-        {protocol::kPrefixPower, "$12", std::nullopt},
-        {protocol::kPrefixSerialNumber, "ab*$30;1", std::nullopt},
+        {prefixOf(Code::SetPower), "1*", std::nullopt},
+        {prefixOf(Code::SetPower), "$12", std::nullopt},
+        {prefixOf(Code::SetSerialNumber), "ab*$30;1", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.prefix) + " + \"" + c.text + "\"");
@@ -50,7 +57,9 @@ TEST(Frames, FlagCommandPicksTheFrameOfTheState)
 {
     EXPECT_STREQ(protocol::flagCommand(protocol::kCmdEmissionOn, protocol::kCmdEmissionOff, true), "$30;1*");
     EXPECT_STREQ(protocol::flagCommand(protocol::kCmdEmissionOn, protocol::kCmdEmissionOff, false), "$30;0*");
-    EXPECT_STREQ(protocol::flagCommand(protocol::kCmdPin23Use, protocol::kCmdPin23Release, false), "$53;0*");
+    const protocol::CodeFrames& pin23 = protocol::framesOf(Code::SetPin23);
+    EXPECT_STREQ(protocol::flagCommand(pin23.on, pin23.off, true), "$53;1*");
+    EXPECT_STREQ(protocol::flagCommand(pin23.on, pin23.off, false), "$53;0*");
 }
 
 } // namespace

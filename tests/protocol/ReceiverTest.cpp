@@ -5,12 +5,16 @@
 #include "protocol/DispatchTable.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 using protocol::ReceiverState;
+using protocol::ReplyCut;
+using protocol::replyCut;
 using protocol::ReplyCuts;
 
 // Plays the panel's part: every completed body is cut and the buffer cleared afterwards.
@@ -76,10 +80,12 @@ TEST(Receiver, CutsOfTheLastCompletedBody)
         ASSERT_EQ(result.dispatched.size(), c.dispatches);
         const ReplyCuts& cuts = result.dispatched.back();
         EXPECT_EQ(cuts.code, c.code);
-        EXPECT_EQ(cuts.shortPayload, c.shortPayload);
-        EXPECT_EQ(cuts.fourPayload, c.fourPayload);
-        EXPECT_EQ(cuts.longPayload, c.longPayload);
-        EXPECT_EQ(cuts.body, c.body);
+        EXPECT_EQ(replyCut(cuts, ReplyCut::Short), c.shortPayload);
+        EXPECT_EQ(replyCut(cuts, ReplyCut::Four), c.fourPayload);
+        EXPECT_EQ(replyCut(cuts, ReplyCut::Long), c.longPayload);
+        EXPECT_EQ(replyCut(cuts, ReplyCut::Body), c.body);
+        EXPECT_EQ(replyCut(cuts, ReplyCut::AlarmCounters), c.longPayload); // two digits for each of six
+        EXPECT_EQ(replyCut(cuts, ReplyCut::None), "");
     }
 }
 
@@ -105,7 +111,7 @@ TEST(Receiver, BytesBetweenFramesStayUntilTheNextDispatch)
     const Feed last = feed(state, "5*");
     ASSERT_EQ(last.dispatched.size(), 1u);
     EXPECT_EQ(last.dispatched[0].body, "13;5xy");
-    EXPECT_EQ(last.dispatched[0].shortPayload, "5xy");
+    EXPECT_EQ(replyCut(last.dispatched[0], ReplyCut::Short), "5xy");
     for (char c : state.szRecv)
         ASSERT_EQ(c, '\0'); // the dispatch does
 }
@@ -159,9 +165,14 @@ TEST(Receiver, EveryCatalogueReplyArrivesWhole)
 {
     for (const protocol::ReplyRow& row : protocol::replyRows()) {
         SCOPED_TRACE("code " + std::to_string(row.code));
-        // The longest body each code can carry: the 84 of the block read, 12 payload characters
-        // (the longest cut) for every other.
-        const std::string payload = row.code == 88 ? std::string(81, '9') : "123456789ABC";
+        // The longest body each code can carry: the 84 of the block read, the longest payload cut
+        // for every other.
+        std::size_t longestCut = 0;
+        for (std::size_t kind = 0; kind < protocol::kReplyCutKinds; ++kind)
+            longestCut = std::max(longestCut, protocol::cutWidth(static_cast<ReplyCut>(kind)));
+        const std::string payload =
+            row.code == 88 ? std::string(81, '9')
+                           : std::string("123456789ABCDEFGHIJKLMNOPQRSTUV").substr(0, longestCut);
         const std::string body = std::to_string(row.code) + ";" + payload;
         ReceiverState state;
         feed(state, "$12;" + std::string(90, 'z') + "*"); // leave junk behind: the next "$" restarts
@@ -170,9 +181,14 @@ TEST(Receiver, EveryCatalogueReplyArrivesWhole)
         const ReplyCuts& cuts = result.dispatched[0];
         EXPECT_EQ(protocol::toNumber(cuts.code), row.code);
         EXPECT_EQ(cuts.body, body);
-        EXPECT_EQ(cuts.longPayload, payload.substr(0, 12));
-        EXPECT_EQ(cuts.shortPayload, payload.substr(0, 3));
-        EXPECT_EQ(cuts.fourPayload, payload.substr(0, 4));
+        EXPECT_EQ(replyCut(cuts, row.cut),
+                  row.cut == ReplyCut::Body ? body : payload.substr(0, protocol::cutWidth(row.cut)));
+        for (std::size_t kind = 0; kind < protocol::kReplyCutKinds; ++kind) {
+            const auto cut = static_cast<ReplyCut>(kind);
+            if (cut != ReplyCut::Body) {
+                EXPECT_EQ(replyCut(cuts, cut), payload.substr(0, protocol::cutWidth(cut)));
+            }
+        }
     }
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,43 @@ TEST(StatusCsv, HeaderHasTheRecordingsColumns)
     EXPECT_FALSE(protocol::isStatusCsvHeader("time,power"));
     EXPECT_FALSE(protocol::isStatusCsvHeader(std::string(protocol::kStatusCsvHeader) + ",extra"));
     EXPECT_FALSE(protocol::isStatusCsvHeader(""));
+}
+
+std::size_t fieldCount(std::string_view line)
+{
+    return static_cast<std::size_t>(std::ranges::count(line, ',')) + 1;
+}
+
+// The header is made from the catalogue's alarm count, as the rows are: every row, whatever the
+// sample holds, has as many fields as the header has columns, and the last columns are the
+// alarms, one each, numbered from 1.
+TEST(StatusCsv, HeaderHasAColumnForEveryFieldOfARowAndOneForEachAlarm)
+{
+    std::vector<protocol::StatusSample> samples(1); // nothing read
+    protocol::StatusSample full;
+    full.power = 100;
+    full.pulseWidth = 600;
+    full.prr = 4001;
+    full.boardTemp = -12.5;
+    full.pumpTemp = 80;
+    full.db25 = 255;
+    full.mo = full.pa = true;
+    full.alarms.fill(true);
+    samples.push_back(full);
+    for (std::size_t alarm = 0; alarm < full.alarms.size(); ++alarm) {
+        protocol::StatusSample one;
+        one.alarms[alarm] = true;
+        samples.push_back(one);
+    }
+
+    const std::size_t columns = fieldCount(protocol::kStatusCsvHeader);
+    for (const protocol::StatusSample& sample : samples)
+        EXPECT_EQ(fieldCount(protocol::formatStatusCsvRow(sample)), columns);
+
+    std::string alarmColumns;
+    for (int alarm = 1; alarm <= protocol::kAlarmCount; ++alarm)
+        alarmColumns += ",alarm" + std::to_string(alarm);
+    EXPECT_TRUE(protocol::kStatusCsvHeader.ends_with("pa" + alarmColumns)) << protocol::kStatusCsvHeader;
 }
 
 TEST(StatusCsv, TimeIsLocalIso8601WithMillisecondsAndOffset)

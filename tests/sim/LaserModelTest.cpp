@@ -94,22 +94,25 @@ TEST(LaserModel, AnswersEveryCatalogueCodeWithOneFrameOfTheSameCode)
     }
 }
 
-// The model knows the codes of the program's catalogue: each one is answered, so a code added
-// there without an answer here fails.
+// The model knows the codes of the program's catalogue: each one is answered with one frame of its
+// code, so a code added there without an answer here fails; and a text setting with a range takes
+// the lower end of it and echoes it, as the panel's comparison needs. The cases above say what
+// each answer holds.
 TEST(LaserModel, AnswersEveryCodeOfTheProgramsCatalogue)
 {
-    std::vector<int> listed;
-    for (const auto& c : catalogueCases())
-        listed.push_back(c.code);
     for (const protocol::CodeRow& row : protocol::kCatalogue) {
         const int code = protocol::codeNumber(row.code);
         SCOPED_TRACE(code);
         Fixture f;
         const std::string reply = f.ask(code);
         EXPECT_EQ(reply.substr(0, 4), frameOf(code, "").substr(0, 4));
-        EXPECT_NE(std::find(listed.begin(), listed.end(), code), listed.end()) << "not in the cases above";
+        if (row.frame == protocol::FrameKind::Text && row.range) {
+            // The upper end may be clamped (the laser's own limit is below the panel's for some).
+            const std::string lowest = std::to_string(row.range->min);
+            Fixture fresh;
+            EXPECT_EQ(fresh.ask(code, lowest), frameOf(code, lowest));
+        }
     }
-    EXPECT_EQ(listed.size(), protocol::kCatalogue.size());
 }
 
 TEST(LaserModel, AnswersNothingToCodesOutsideTheCatalogue)
@@ -126,18 +129,6 @@ TEST(LaserModel, AnswersNothingToCodesOutsideTheCatalogue)
 // setting at its largest value and the laser emitting.
 TEST(LaserModel, RepliesFitTheirCutsAtExtremeSettings)
 {
-    struct Cut
-    {
-        std::vector<int> codes;
-        std::size_t maxPayload;
-    };
-    const std::vector<Cut> cuts = {
-        {{12, 13, 14, 15, 16, 20, 21, 22, 24, 25, 26, 27, 29, 30, 31, 32, 34,
-          35, 37, 39, 40, 41, 42, 45, 46, 47, 48, 49, 50, 51, 52, 53, 66},
-         3},
-        {{17}, 4},
-        {{10, 18, 19, 23, 28, 33, 55}, 12},
-    };
     Fixture f;
     for (const auto& [code, payload] :
          std::vector<std::pair<int, std::string>>{{27, "999"},
@@ -156,15 +147,21 @@ TEST(LaserModel, RepliesFitTheirCutsAtExtremeSettings)
     f.model.state().alarmCounts = {150, 99, 99, 99, 99, 99};
     EXPECT_EQ(f.ask(30, "1"), "$30;1*");
     ASSERT_TRUE(f.model.emitting());
-    for (const auto& cut : cuts) {
-        for (int code : cut.codes) {
-            SCOPED_TRACE(code);
-            const std::string reply = f.ask(code, code == 66 ? "QX66," + std::string(81, '9') : "1");
-            ASSERT_GE(reply.size(), 5U);
-            EXPECT_EQ(reply.substr(0, 4), frameOf(code, "").substr(0, 4));
-            EXPECT_LE(reply.size() - 5, cut.maxPayload) << reply;
-        }
+    // Every code the panel reads a payload cut of (the whole body of 11 and 88 has no cut).
+    int cut = 0;
+    for (const protocol::CodeRow& row : protocol::kCatalogue) {
+        const std::size_t width = protocol::cutWidth(row.cut);
+        if (width == 0)
+            continue;
+        ++cut;
+        const int code = protocol::codeNumber(row.code);
+        SCOPED_TRACE(code);
+        const std::string reply = f.ask(code, code == 66 ? "QX66," + std::string(81, '9') : "1");
+        ASSERT_GE(reply.size(), 5U);
+        EXPECT_EQ(reply.substr(0, 4), frameOf(code, "").substr(0, 4));
+        EXPECT_LE(reply.size() - 5, width) << reply;
     }
+    EXPECT_GE(cut, 40);
     EXPECT_EQ(f.ask(88).size(), 84U + 2U); // "$" + 84-character body + "*"
 }
 

@@ -288,17 +288,32 @@ TEST_F(LinkFixture, RepliesWithoutChainFillTheirMembersAndBoxes)
 
 namespace {
 
-// Every setting bound on the panel takes its echo through the reply router: a match settles the
-// command and shows the echo, a mismatch counts against the row's counter and sends the row's
-// setting again.
+// The bindings whose echo the panel compares: those the reply router hands their echo to.
+std::vector<panel::SetterBinding> comparedBindings()
+{
+    std::vector<panel::SetterBinding> compared;
+    for (const panel::SetterBinding& binding : panel::setterBindings())
+        if (panel::confirmedBy(protocol::codeNumber(binding.code)) == &binding)
+            compared.push_back(binding);
+    return compared;
+}
+
+// Every setting bound on the panel whose echo the catalogue says to compare takes it through the
+// reply router: a match settles the command and shows the echo, a mismatch counts against the
+// binding's counter (named or its row's), sends the setting again, and shows the payload in a box
+// where the binding says so.
 TEST_F(LinkFixture, EveryComparedEchoReachesTheRowOfItsSetting)
 {
     connectAndPoll();
-    int bound = 0;
-    for (const panel::SetterBinding& binding : panel::setterBindings()) {
-        if (!binding.retry || binding.payloadBox)
-            continue;
-        ++bound;
+    const std::vector<panel::SetterBinding> compared = comparedBindings();
+    for (const protocol::CodeRow& row : protocol::kCatalogue) {
+        const panel::SetterBinding* binding = panel::bindingOfCode(protocol::codeNumber(row.code));
+        if (binding && row.echo == protocol::EchoUse::Compared) {
+            EXPECT_NE(panel::confirmedBy(protocol::codeNumber(row.code)), nullptr)
+                << protocol::codeNumber(row.code);
+        }
+    }
+    for (const panel::SetterBinding& binding : compared) {
         const int code = protocol::codeNumber(binding.code);
         SCOPED_TRACE(code);
         const bool flag = protocol::rowOf(binding.code).frame == protocol::FrameKind::Flag;
@@ -308,20 +323,77 @@ TEST_F(LinkFixture, EveryComparedEchoReachesTheRowOfItsSetting)
         } else {
             dlg->setItemText(binding.controlId, QStringLiteral("7"));
         }
-        (*dlg).*binding.retry = 0;
+        int& counter = panel::mismatchCounter(*dlg, binding);
+        counter = 0;
         dlg->m_bUserCommand = 1;
+        boxes.clear();
         reply(head + (flag ? "1" : "7"));
         EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), flag ? QStringLiteral("1") : QStringLiteral("7"));
         EXPECT_EQ(dlg->m_bUserCommand, 0);
-        EXPECT_EQ((*dlg).*binding.retry, 0);
+        EXPECT_EQ(counter, 0);
 
         dlg->m_bUserCommand = 1;
         sent.clear();
         reply(head + (flag ? "0" : "8"));
-        EXPECT_EQ((*dlg).*binding.retry, 1);
+        EXPECT_EQ(counter, 1);
         EXPECT_EQ(sent, std::vector<std::string>{"$" + head + (flag ? "1" : "7") + "*"});
+        EXPECT_EQ(boxes.count(), binding.payloadBox ? 1u : 0u);
+        counter = 0;
     }
-    EXPECT_GE(bound, 10);
+    EXPECT_GE(compared.size(), 10u);
+}
+
+// A binding without a counter of its own, as a new setting's row is written: its mismatches are
+// counted by its row (CTrelmoDlg::m_rowMismatches), the third shows the row's failure box after its
+// resend and gives the command up, and a named counter is left alone. Each compared binding is run
+// once more as such a row.
+TEST_F(LinkFixture, ABindingWithoutANamedCounterCountsItsMismatchesByItsRow)
+{
+    connectAndPoll();
+    for (panel::SetterBinding binding : comparedBindings()) {
+        const int code = protocol::codeNumber(binding.code);
+        SCOPED_TRACE(code);
+        const int named = binding.retry ? (*dlg).*binding.retry : 0;
+        binding.retry = nullptr;
+        binding.payloadBox = false;
+        const bool flag = protocol::rowOf(binding.code).frame == protocol::FrameKind::Flag;
+        if (flag) {
+            dlg->setCheckState(binding.controlId, 1);
+        } else {
+            dlg->setItemText(binding.controlId, QStringLiteral("7"));
+        }
+        const std::string resend = "$" + std::to_string(code) + ";" + (flag ? "1" : "7") + "*";
+        dlg->m_rowMismatches.clear();
+        dlg->m_givenUpCommands.clear();
+        boxes.clear();
+        sent.clear();
+
+        dlg->m_bUserCommand = 1;
+        panel::runConfirmation(*dlg, binding, flag ? "1" : "7");
+        EXPECT_EQ(dlg->m_rowMismatches[code], 0);
+        EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), flag ? QStringLiteral("1") : QStringLiteral("7"));
+        EXPECT_TRUE(sent.empty());
+
+        std::vector<std::size_t> sentWhenFailureShown;
+        const QString failure = dlg->Text(binding.failure);
+        boxes.setWhileOpen([&](const fw::BoxRequest& request) {
+            if (request.text == failure)
+                sentWhenFailureShown.push_back(sent.size());
+        });
+        for (int mismatch = 1; mismatch <= 3; ++mismatch) {
+            dlg->m_bUserCommand = 1;
+            panel::runConfirmation(*dlg, binding, flag ? "0" : "8");
+            EXPECT_EQ(dlg->m_rowMismatches[code], mismatch % 3) << "after mismatch " << mismatch;
+        }
+        boxes.setWhileOpen({});
+        EXPECT_EQ(sent, std::vector<std::string>(3, resend));
+        EXPECT_EQ(sentWhenFailureShown, std::vector<std::size_t>{3});
+        EXPECT_TRUE(dlg->m_givenUpCommands.contains(binding.controlId));
+        if (const panel::SetterBinding* bound = panel::bindingOfCode(code); bound && bound->retry) {
+            EXPECT_EQ((*dlg).*bound->retry, named) << "the named counter is not the row's";
+        }
+        dlg->m_givenUpCommands.clear();
+    }
 }
 
 // A row of the reply table whose action the panel does not consume would drop its replies
