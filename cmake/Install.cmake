@@ -61,6 +61,9 @@ if(UNIX AND NOT APPLE)
   set(TRELMO_SYSTEMD_UNITDIR "lib/systemd/system" CACHE STRING "Where systemd units are installed")
   configure_file(${dist}/trelmo-publish@.service.in ${generated}/trelmo-publish@.service @ONLY)
   install(FILES ${generated}/trelmo-publish@.service DESTINATION ${TRELMO_SYSTEMD_UNITDIR})
+  # The unit is wanted by its device (dev-%i.device), which lintian does not expect of a unit.
+  install(FILES ${dist}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME trelmo)
   configure_file(${dist}/${TRELMO_APP_ID}.metainfo.xml.in ${generated}/${TRELMO_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${generated}/${TRELMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
