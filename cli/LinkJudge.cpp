@@ -3,6 +3,7 @@
 #include "protocol/LinkTimers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cli {
 
@@ -10,7 +11,7 @@ using std::chrono::milliseconds;
 
 WatchTiming watchTiming(double intervalS, int timeoutMs, bool timeoutGiven)
 {
-    const auto interval = milliseconds(static_cast<long long>(intervalS * 1000.0 + 0.5));
+    const auto interval = milliseconds(std::llround(intervalS * 1000.0));
     const milliseconds fastPoll(protocol::kFastPollMs);
     const milliseconds slowPoll(protocol::kSlowPollMs);
     // As far as the panel's slow watchdog is beyond its poll.
