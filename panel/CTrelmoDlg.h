@@ -136,7 +136,8 @@ public:
     void ConfirmLaserSwitch(std::string_view payload);
     void ResendLaserSwitch();
 
-    // Parameter setters and their confirmations.
+    // Parameter setters: thin entries into their binding rows (SetterTable.h), which also take
+    // their echoes from the reply router.
     void OnChangePower();
     void OnChangePrr();
     void OnChangePulseWidth();
@@ -153,18 +154,6 @@ public:
     void OnChangeFanL();
     void OnChangeFanH();
     void OnClickGuide();
-    void ConfirmPrr(std::string_view payload);
-    void ConfirmPulseWidth(std::string_view payload);
-    void ConfirmExtPrr(std::string_view payload);
-    void ConfirmDefPrr(std::string_view payload);
-    void ConfirmDefPulse(std::string_view payload);
-    void ConfirmDefSimmer(std::string_view payload);
-    void ConfirmSlope(std::string_view payload);
-    void ConfirmIntercept(std::string_view payload);
-    void ConfirmFanL(std::string_view payload);
-    void ConfirmFanH(std::string_view payload);
-    void ConfirmPin9(std::string_view payload);
-    void ConfirmPin23(std::string_view payload);
 
     // Service area.
     void OnEnChangeAccessCode();

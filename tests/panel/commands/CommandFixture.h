@@ -5,6 +5,7 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
+#include "panel/SetterTable.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 
@@ -50,6 +51,14 @@ protected:
     template <class Confirm> void answer(Confirm confirm, std::string_view payload)
     {
         (dlg.get()->*confirm)(payload);
+        dlg->m_bUserCommand = 0;
+    }
+    // The echo of a bound setting, taken by its binding row as the reply router hands it over.
+    void answer(protocol::Code code, std::string_view payload)
+    {
+        const panel::SetterBinding* binding = panel::confirmedBy(protocol::codeNumber(code));
+        ASSERT_NE(binding, nullptr) << "no compared echo for code " << protocol::codeNumber(code);
+        panel::runConfirmation(*dlg, *binding, payload);
         dlg->m_bUserCommand = 0;
     }
 
