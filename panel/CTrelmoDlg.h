@@ -211,22 +211,8 @@ public:
     int m_bUserCommand = 0;
     int m_bFrameOpen = 0;
 
-    // Retry counters.
-    int m_nRetryExtPrr = 0;
-    int m_nRetryDefPrr = 0;
-    int m_nRetryDefSimmer = 0;
-    int m_nRetryPrr = 0;
-    int m_nRetryPulseWidth = 0;
-    int m_nRetryDefPulse = 0;
-    int m_nModeRetries = 0;
-    int m_nLaserRetries = 0;
-    int m_nRetrySlope = 0;
-    int m_nRetryIntercept = 0;
-    int m_nRetryPin9 = 0;
-    int m_nRetryPin23 = 0;
-    int m_nRetryFanL = 0;
-    int m_nRetryFanH = 0;
-    // The counters of the bound settings (SetterTable) that have no member of their own, by code.
+    // Mismatched echoes of the commands whose echo is compared (the bound settings, the control
+    // mode, the emission switch), by code: every third one shows the command's failure box.
     std::map<int, int> m_rowMismatches;
 
     // Values exchanged with the controls.

@@ -85,6 +85,8 @@ protected:
             texts.push_back(request.text);
         return texts;
     }
+    // The panel's count of mismatched echoes of `code`.
+    int& mismatches(protocol::Code code) { return dlg->m_rowMismatches[protocol::codeNumber(code)]; }
     void setEnglish(bool english) { dlg->m_bEnglish = english ? 1 : 0; }
 
     fw::VirtualClock clock;
