@@ -15,6 +15,7 @@
 #include "panel/PublishHooks.h"
 #include "panel/ServiceRecordHooks.h"
 #include "protocol/LinkWatchdog.h"
+#include "protocol/Receiver.h"
 #include "protocol/StatusAssembler.h"
 #include "protocol/StatusChainGate.h"
 #include "protocol/StatusDecoders.h"
@@ -108,6 +109,8 @@ public:
 
     // Link: receiver, connect, timers.
     std::intptr_t OnSerialChar(std::uintptr_t wParam, std::intptr_t lParam);
+    // The reply receiver: the body being received and the pending chain step.
+    [[nodiscard]] const protocol::ReceiverState& receiver() const { return m_receiver; }
     void OnConnect();
     void OnTimer(int nIDEvent);
     // The port says its device went away: offline exactly as a disconnect, with one message.
@@ -271,6 +274,10 @@ public:
     std::map<int, int> m_laserCheckStates;
 
 protected:
+    // The window's one receiver, zero when the window is made: connect and disconnect never reset
+    // it (the chain step survives a reconnect).
+    protocol::ReceiverState m_receiver;
+
     bool setUpDialog() override;
     void exchangeData(fw::DataExchange& dx) override;
     int routeEvent(const fw::Event& event, std::intptr_t& result) override;

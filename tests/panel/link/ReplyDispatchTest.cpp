@@ -1,6 +1,7 @@
 // The reply receiver on the panel: what each reply shows, what it asks next, the read-out.
 #include "LinkFixture.h"
 
+#include "panel/ReceiverState.h"
 #include "panel/SetterTable.h"
 #include "protocol/SysParamBlock.h"
 
@@ -157,7 +158,6 @@ TEST_F(LinkFixture, ReadoutRunsThroughTheChainAndOpensThePanel)
 {
     for (int english : {0, 1}) {
         SCOPED_TRACE(english);
-        panel::resetReceiverState();
         dlg->m_bEnglish = english;
         connect();
         sent.clear();
