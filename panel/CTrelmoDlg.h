@@ -9,6 +9,7 @@
 #include "fw/core/MessageTarget.h"
 #include "fw/widgets/Controls.h"
 #include "fw/widgets/Dialog.h"
+#include "panel/CommandTracker.h"
 #include "panel/CommandWatch.h"
 #include "panel/FleetHooks.h"
 #include "panel/PortList.h"
@@ -28,8 +29,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -214,10 +213,6 @@ public:
     int m_bUserCommand = 0;
     int m_bFrameOpen = 0;
 
-    // Mismatched echoes of the commands whose echo is compared (the bound settings, the control
-    // mode, the emission switch), by code: every third one shows the command's failure box.
-    std::map<int, int> m_rowMismatches;
-
     // Values exchanged with the controls.
     QString m_strOperatePrompt;
     unsigned m_nPower = 0;
@@ -267,11 +262,8 @@ public:
 
     // Gives up an operator command whose reply does not come (see CommandWatch.h).
     CommandWatch m_commandWatch{*this};
-    // Commands (by the control that sends them) given up after their failure box; their late
-    // echoes are only shown (see CommandScheme.h).
-    std::set<int> m_givenUpCommands;
-    // Check boxes (by id) as the laser last stated them: a refused click is put back to these.
-    std::map<int, int> m_laserCheckStates;
+    // Mismatch counts by code, the commands given up, the check boxes as the laser stated them.
+    CommandTracker m_commands;
 
 protected:
     // The window's one receiver, zero when the window is made: connect and disconnect never reset

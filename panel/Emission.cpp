@@ -180,8 +180,7 @@ void CTrelmoDlg::ConfirmControlMode(std::string_view payload)
     if (showGivenUpEcho(*this, IDC_SAVE_MODE, payload))
         return;
     OnSaveMode();
-    countMismatchAndReport(*this, IDC_SAVE_MODE,
-                           m_rowMismatches[protocol::codeNumber(protocol::Code::SetControlMode)],
+    countMismatchAndReport(*this, IDC_SAVE_MODE, m_commands.mismatches(protocol::Code::SetControlMode),
                            res::Str::ControlModeFailing, payload);
 }
 
@@ -225,8 +224,7 @@ void CTrelmoDlg::ConfirmLaserSwitch(std::string_view payload)
     if (showGivenUpEcho(*this, IDC_LASER_SWITCH, payload))
         return;
     ResendLaserSwitch();
-    countMismatchAndReport(*this, IDC_LASER_SWITCH,
-                           m_rowMismatches[protocol::codeNumber(protocol::Code::Emission)],
+    countMismatchAndReport(*this, IDC_LASER_SWITCH, m_commands.mismatches(protocol::Code::Emission),
                            res::Str::LaserSwitchFailing, payload);
 }
 

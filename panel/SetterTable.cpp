@@ -195,7 +195,7 @@ const SetterBinding* sentBy(fw::EventKind kind, int controlId)
 
 int& mismatchCounter(CTrelmoDlg& dlg, const SetterBinding& binding)
 {
-    return dlg.m_rowMismatches[protocol::codeNumber(binding.code)];
+    return dlg.m_commands.mismatches(binding.code);
 }
 
 void runSetter(CTrelmoDlg& dlg, const SetterBinding& binding)
@@ -215,7 +215,7 @@ void runClickedSetter(CTrelmoDlg& dlg, protocol::Code code)
 {
     const SetterBinding& binding = *bindingOfCode(protocol::codeNumber(code));
     if (linkOpen(dlg))
-        dlg.m_laserCheckStates[binding.controlId] = dlg.checkState(binding.controlId) != 0 ? 0 : 1;
+        dlg.m_commands.noteLaserCheck(binding.controlId, dlg.checkState(binding.controlId) != 0 ? 0 : 1);
     runSetter(dlg, binding);
 }
 

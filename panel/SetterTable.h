@@ -63,7 +63,8 @@ void runConfirmation(CTrelmoDlg& dlg, protocol::Code code, std::string_view payl
 // edit, a click of a flag setting's check box; nullptr for any other.
 [[nodiscard]] const SetterBinding* sentBy(fw::EventKind kind, int controlId);
 
-// The mismatch counter of a binding whose echo is compared: the panel's count for its code.
+// The mismatch counter of a binding whose echo is compared: the count of its code
+// (CommandTracker).
 [[nodiscard]] int& mismatchCounter(CTrelmoDlg& dlg, const SetterBinding& binding);
 
 // A mismatch that a confirmation has already answered with a new send: counts it, and on every

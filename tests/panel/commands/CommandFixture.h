@@ -86,7 +86,7 @@ protected:
         return texts;
     }
     // The panel's count of mismatched echoes of `code`.
-    int& mismatches(protocol::Code code) { return dlg->m_rowMismatches[protocol::codeNumber(code)]; }
+    int& mismatches(protocol::Code code) { return dlg->m_commands.mismatches(code); }
     void setEnglish(bool english) { dlg->m_bEnglish = english ? 1 : 0; }
 
     fw::VirtualClock clock;

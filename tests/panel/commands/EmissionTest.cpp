@@ -153,7 +153,7 @@ TEST_F(Emission, ThreeMismatchingModeEchoesResendThriceReportOnceAndGiveUp)
         EXPECT_EQ(sent.size(), 5u);
         EXPECT_EQ(mismatches(protocol::Code::SetControlMode), 1);
         mismatches(protocol::Code::SetControlMode) = 0;
-        dlg->m_givenUpCommands.clear();
+        dlg->m_commands.startAllAfresh();
     }
 }
 

@@ -158,7 +158,7 @@ protected:
         else
             preset(c.controlId, QString::fromUtf8(c.shown));
         dlg->setItemText(IDC_FEEDBACK_PROMPT, QStringLiteral("..."));
-        dlg->m_givenUpCommands.clear(); // a value the operator has just changed
+        dlg->m_commands.startAllAfresh(); // a value the operator has just changed
         clock.killTimer(dlg.get(), protocol::TIMER_POLL);
         clock.killTimer(dlg.get(), protocol::TIMER_WATCHDOG);
         sent.clear();

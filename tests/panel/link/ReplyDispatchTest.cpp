@@ -308,17 +308,17 @@ TEST_F(LinkFixture, EveryComparedEchoReachesTheRowOfItsSetting)
         } else {
             dlg->setItemText(binding.controlId, QStringLiteral("7"));
         }
-        dlg->m_rowMismatches[code] = 0;
+        dlg->m_commands.mismatches(binding.code) = 0;
         dlg->m_bUserCommand = 1;
         reply(head + (flag ? "1" : "7"));
         EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), flag ? QStringLiteral("1") : QStringLiteral("7"));
         EXPECT_EQ(dlg->m_bUserCommand, 0);
-        EXPECT_EQ(dlg->m_rowMismatches[code], 0);
+        EXPECT_EQ(dlg->m_commands.mismatches(binding.code), 0);
 
         dlg->m_bUserCommand = 1;
         sent.clear();
         reply(head + (flag ? "0" : "8"));
-        EXPECT_EQ(dlg->m_rowMismatches[code], 1);
+        EXPECT_EQ(dlg->m_commands.mismatches(binding.code), 1);
         EXPECT_EQ(sent, std::vector<std::string>{"$" + head + (flag ? "1" : "7") + "*"});
     }
     EXPECT_GE(bound, 10);
