@@ -9,12 +9,14 @@
 #include "fw/core/MessageTarget.h"
 #include "fw/widgets/Controls.h"
 #include "fw/widgets/Dialog.h"
+#include "panel/CommandTracker.h"
 #include "panel/CommandWatch.h"
 #include "panel/FleetHooks.h"
 #include "panel/PortList.h"
 #include "panel/PublishHooks.h"
 #include "panel/ServiceRecordHooks.h"
 #include "protocol/LinkWatchdog.h"
+#include "protocol/Receiver.h"
 #include "protocol/StatusAssembler.h"
 #include "protocol/StatusChainGate.h"
 #include "protocol/StatusDecoders.h"
@@ -27,8 +29,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -108,6 +108,8 @@ public:
 
     // Link: receiver, connect, timers.
     std::intptr_t OnSerialChar(std::uintptr_t wParam, std::intptr_t lParam);
+    // The reply receiver: the body being received and the pending chain step.
+    [[nodiscard]] const protocol::ReceiverState& receiver() const { return m_receiver; }
     void OnConnect();
     void OnTimer(int nIDEvent);
     // The port says its device went away: offline exactly as a disconnect, with one message.
@@ -136,7 +138,8 @@ public:
     void ConfirmLaserSwitch(std::string_view payload);
     void ResendLaserSwitch();
 
-    // Parameter setters and their confirmations.
+    // Parameter setters: thin entries into their binding rows (SetterTable.h), which also take
+    // their echoes from the reply router.
     void OnChangePower();
     void OnChangePrr();
     void OnChangePulseWidth();
@@ -153,18 +156,6 @@ public:
     void OnChangeFanL();
     void OnChangeFanH();
     void OnClickGuide();
-    void ConfirmPrr(std::string_view payload);
-    void ConfirmPulseWidth(std::string_view payload);
-    void ConfirmExtPrr(std::string_view payload);
-    void ConfirmDefPrr(std::string_view payload);
-    void ConfirmDefPulse(std::string_view payload);
-    void ConfirmDefSimmer(std::string_view payload);
-    void ConfirmSlope(std::string_view payload);
-    void ConfirmIntercept(std::string_view payload);
-    void ConfirmFanL(std::string_view payload);
-    void ConfirmFanH(std::string_view payload);
-    void ConfirmPin9(std::string_view payload);
-    void ConfirmPin23(std::string_view payload);
 
     // Service area.
     void OnEnChangeAccessCode();
@@ -222,24 +213,6 @@ public:
     int m_bUserCommand = 0;
     int m_bFrameOpen = 0;
 
-    // Retry counters.
-    int m_nRetryExtPrr = 0;
-    int m_nRetryDefPrr = 0;
-    int m_nRetryDefSimmer = 0;
-    int m_nRetryPrr = 0;
-    int m_nRetryPulseWidth = 0;
-    int m_nRetryDefPulse = 0;
-    int m_nModeRetries = 0;
-    int m_nLaserRetries = 0;
-    int m_nRetrySlope = 0;
-    int m_nRetryIntercept = 0;
-    int m_nRetryPin9 = 0;
-    int m_nRetryPin23 = 0;
-    int m_nRetryFanL = 0;
-    int m_nRetryFanH = 0;
-    // The counters of the bound settings (SetterTable) that have no member of their own, by code.
-    std::map<int, int> m_rowMismatches;
-
     // Values exchanged with the controls.
     QString m_strOperatePrompt;
     unsigned m_nPower = 0;
@@ -289,13 +262,14 @@ public:
 
     // Gives up an operator command whose reply does not come (see CommandWatch.h).
     CommandWatch m_commandWatch{*this};
-    // Commands (by the control that sends them) given up after their failure box; their late
-    // echoes are only shown (see CommandScheme.h).
-    std::set<int> m_givenUpCommands;
-    // Check boxes (by id) as the laser last stated them: a refused click is put back to these.
-    std::map<int, int> m_laserCheckStates;
+    // Mismatch counts by code, the commands given up, the check boxes as the laser stated them.
+    CommandTracker m_commands;
 
 protected:
+    // The window's one receiver, zero when the window is made: connect and disconnect never reset
+    // it (the chain step survives a reconnect).
+    protocol::ReceiverState m_receiver;
+
     bool setUpDialog() override;
     void exchangeData(fw::DataExchange& dx) override;
     int routeEvent(const fw::Event& event, std::intptr_t& result) override;

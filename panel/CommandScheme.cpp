@@ -4,6 +4,8 @@
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 
+#include <optional>
+
 namespace panel {
 
 namespace {
@@ -60,7 +62,7 @@ void resumeSlowPolling(CTrelmoDlg& dlg)
 
 void giveUpCommand(CTrelmoDlg& dlg, int commandId, std::string_view payload)
 {
-    dlg.m_givenUpCommands.insert(commandId);
+    dlg.m_commands.giveUp(commandId);
     // A disconnect while the failure box was open has stopped the link for good.
     if (!linkOpen(dlg))
         return;
@@ -70,7 +72,7 @@ void giveUpCommand(CTrelmoDlg& dlg, int commandId, std::string_view payload)
 
 bool showGivenUpEcho(CTrelmoDlg& dlg, int commandId, std::string_view payload)
 {
-    if (!dlg.m_givenUpCommands.contains(commandId))
+    if (!dlg.m_commands.isGivenUp(commandId))
         return false;
     setFeedbackPrompt(dlg, payloadText(payload));
     resumeSlowPolling(dlg);
@@ -79,20 +81,20 @@ bool showGivenUpEcho(CTrelmoDlg& dlg, int commandId, std::string_view payload)
 
 void startAfresh(CTrelmoDlg& dlg, int commandId)
 {
-    dlg.m_givenUpCommands.erase(commandId);
+    dlg.m_commands.startAfresh(commandId);
 }
 
 void noteLaserCheck(CTrelmoDlg& dlg, int checkId)
 {
-    dlg.m_laserCheckStates[checkId] = dlg.checkState(checkId);
+    dlg.m_commands.noteLaserCheck(checkId, dlg.checkState(checkId));
 }
 
 bool showLaserCheck(CTrelmoDlg& dlg, int checkId)
 {
-    const auto known = dlg.m_laserCheckStates.find(checkId);
-    if (known == dlg.m_laserCheckStates.end() || dlg.checkState(checkId) == known->second)
+    const std::optional<int> known = dlg.m_commands.laserCheck(checkId);
+    if (!known || dlg.checkState(checkId) == *known)
         return false;
-    dlg.setCheckState(checkId, known->second);
+    dlg.setCheckState(checkId, *known);
     return true;
 }
 

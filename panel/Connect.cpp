@@ -120,7 +120,7 @@ void CTrelmoDlg::ReleaseLine(bool emissionOff)
     // A command left unanswered must not hold the next connection's read-out, nor be waited for.
     m_bUserCommand = 0;
     m_commandWatch.disarm();
-    m_givenUpCommands.clear(); // the next connection starts afresh
+    m_commands.startAllAfresh(); // the next connection starts afresh
     // Emission off goes out before the port closes, whatever the monitor thread is busy with:
     // the release writes what is queued before it closes the port, also when the thread was
     // held by a box opened while it delivered a byte (a close or a signal while that box is up).

@@ -180,7 +180,8 @@ void CTrelmoDlg::ConfirmControlMode(std::string_view payload)
     if (showGivenUpEcho(*this, IDC_SAVE_MODE, payload))
         return;
     OnSaveMode();
-    countMismatchAndReport(*this, IDC_SAVE_MODE, m_nModeRetries, res::Str::ControlModeFailing, payload);
+    countMismatchAndReport(*this, IDC_SAVE_MODE, m_commands.mismatches(protocol::Code::SetControlMode),
+                           res::Str::ControlModeFailing, payload);
 }
 
 void CTrelmoDlg::OnLaserSwitch()
@@ -223,7 +224,8 @@ void CTrelmoDlg::ConfirmLaserSwitch(std::string_view payload)
     if (showGivenUpEcho(*this, IDC_LASER_SWITCH, payload))
         return;
     ResendLaserSwitch();
-    countMismatchAndReport(*this, IDC_LASER_SWITCH, m_nLaserRetries, res::Str::LaserSwitchFailing, payload);
+    countMismatchAndReport(*this, IDC_LASER_SWITCH, m_commands.mismatches(protocol::Code::Emission),
+                           res::Str::LaserSwitchFailing, payload);
 }
 
 } // namespace panel

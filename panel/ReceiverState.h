@@ -1,6 +1,6 @@
-// The reply receiver's module-level state, reachable from the link's other handlers (the
-// watchdog asks whether a received byte is being handled) and from tests, which start each
-// case from a fresh receiver as the program does at its start.
+// What the link's other handlers and tests ask of the reply receiver, whose state the window
+// holds (CTrelmoDlg::receiver): whether a received byte is being handled (the watchdog asks), and
+// whether every reply action has its consumer.
 #pragma once
 
 #include "protocol/DispatchTable.h"
@@ -8,10 +8,6 @@
 
 namespace panel {
 
-// The program's one receiver: zero at start, never reset by connect or disconnect.
-[[nodiscard]] protocol::ReceiverState& receiverState();
-// Back to the start state (tests and the fuzz target, between independent runs).
-void resetReceiverState();
 // True while OnSerialChar is on the stack: a tick arriving then was dispatched by a box opened
 // during the handling of a received byte.
 [[nodiscard]] bool isHandlingReceivedByte();

@@ -19,9 +19,6 @@ namespace panel {
 
 namespace {
 
-// One receiver for the whole run: connect and disconnect never reset it (the chain step
-// survives a reconnect), only the program's start does.
-protocol::ReceiverState g_receiver;
 // Depth of OnSerialChar calls on the stack; above 0 while a box opened inside one is shown.
 int g_nByteDepth = 0;
 
@@ -147,16 +144,6 @@ void runConsumer(CTrelmoDlg& dlg, const protocol::ReplyRow& row, std::string_vie
 
 } // namespace
 
-protocol::ReceiverState& receiverState()
-{
-    return g_receiver;
-}
-
-void resetReceiverState()
-{
-    g_receiver = protocol::ReceiverState{};
-}
-
 bool isHandlingReceivedByte()
 {
     return g_nByteDepth > 0;
@@ -183,7 +170,7 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
     const auto byte = static_cast<unsigned char>(wParam & 0xFF);
     if (m_handledReplies.take(byte))
         ++m_nRepliesHandled;
-    const protocol::ByteEffect effect = protocol::acceptByte(g_receiver, byte);
+    const protocol::ByteEffect effect = protocol::acceptByte(m_receiver, byte);
     if (effect.mark == protocol::FrameMark::Opened)
         m_bFrameOpen = 1;
     else if (effect.mark == protocol::FrameMark::Closed)
@@ -195,7 +182,7 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
 
     m_iconLink.setIcon(m_hIconBigGreen);
     m_bReplySeen = 1;
-    const protocol::ReplyCuts cuts = protocol::takeCuts(g_receiver);
+    const protocol::ReplyCuts cuts = protocol::takeCuts(m_receiver);
     const protocol::ReplyRow& row = protocol::replyRow(protocol::toNumber(cuts.code));
     const std::string_view cut = protocol::replyCut(cuts, row.cut);
     runConsumer(*this, row, cut);
@@ -208,14 +195,14 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
     if (row.confirms)
         m_bUserCommand = 0;
     if (row.nextStep != protocol::kStepUnchanged)
-        g_receiver.nNextStep = row.nextStep;
-    protocol::clearBody(g_receiver);
+        m_receiver.nNextStep = row.nextStep;
+    protocol::clearBody(m_receiver);
     if (row.nextStep != protocol::kStepUnchanged) // a chain's reply
         m_statusChain.answered(m_clock.nowMs(), protocol::answersStatusChain(row.code));
 
     if (m_bUserCommand)
         return 0;
-    const protocol::ChainStep step = protocol::chainStep(g_receiver.nNextStep);
+    const protocol::ChainStep step = protocol::chainStep(m_receiver.nNextStep);
     switch (step.action) {
     case protocol::StepAction::SendQuery:
         (void)m_port.QueueSend(step.query);
@@ -225,7 +212,7 @@ std::intptr_t CTrelmoDlg::OnSerialChar(std::uintptr_t wParam, std::intptr_t lPar
         updateData(false);
         showFeedback(*this, Text(res::Str::GuiInitialized));
         EnableAfterInit();
-        g_receiver.nNextStep = protocol::kStepIdle;
+        m_receiver.nNextStep = protocol::kStepIdle;
         break;
     case protocol::StepAction::Idle:
         break;

@@ -15,7 +15,6 @@ namespace panel {
 namespace {
 
 using S = res::Str;
-using D = CTrelmoDlg;
 using protocol::Code;
 using protocol::countMismatch;
 using protocol::EchoCase;
@@ -25,27 +24,17 @@ using protocol::judgeEcho;
 using protocol::MismatchStep;
 
 // code, control, prompt (text: its label; flag: when switched on), prompt when switched off,
-// suffix, waiting prompt, mismatch counter (nullptr: the row's own), failure text, payload box,
+// suffix, waiting prompt, failure text (a compared echo's), payload box,
 // name label and name part, and the label's caption.
 constexpr SetterBinding kBindings[] = {
-    {Code::SetPower, IDC_POWER, S::SetPowerLabel, {}, "%....", true, nullptr, {}, false, IDC_POWER_LABEL},
-    {Code::SetPrr,
-     IDC_PRR,
-     S::SetPrrLabel,
-     {},
-     "khz....",
-     true,
-     &D::m_nRetryPrr,
-     S::PrrFailing,
-     true,
-     IDC_PRR_LABEL},
+    {Code::SetPower, IDC_POWER, S::SetPowerLabel, {}, "%....", true, {}, false, IDC_POWER_LABEL},
+    {Code::SetPrr, IDC_PRR, S::SetPrrLabel, {}, "khz....", true, S::PrrFailing, true, IDC_PRR_LABEL},
     {Code::SetPulseWidth,
      IDC_PULSE_WIDTH,
      S::SetPulseWidthLabel,
      {},
      "ns....",
      true,
-     &D::m_nRetryPulseWidth,
      S::PulseWidthFailing,
      false,
      IDC_PULSE_WIDTH_LABEL},
@@ -55,7 +44,6 @@ constexpr SetterBinding kBindings[] = {
      {},
      "....",
      true,
-     &D::m_nRetryDefSimmer,
      S::DefSimmerFailing,
      false,
      IDC_DEF_SIMMER_LABEL},
@@ -65,7 +53,6 @@ constexpr SetterBinding kBindings[] = {
      {},
      "ns....",
      true,
-     &D::m_nRetryDefPulse,
      S::DefPulseFailing,
      false,
      IDC_DEF_PULSE_LABEL},
@@ -75,7 +62,6 @@ constexpr SetterBinding kBindings[] = {
      {},
      "khz....",
      true,
-     &D::m_nRetryDefPrr,
      S::DefPrrFailing,
      false,
      IDC_DEF_PRR_LABEL},
@@ -85,7 +71,6 @@ constexpr SetterBinding kBindings[] = {
      {},
      ".......",
      true,
-     &D::m_nRetrySlope,
      S::SlopeFailing,
      false,
      IDC_FRAME_FORMULA,
@@ -96,47 +81,23 @@ constexpr SetterBinding kBindings[] = {
      {},
      ".......",
      true,
-     &D::m_nRetryIntercept,
      S::InterceptFailing,
      false,
      IDC_FRAME_FORMULA,
      S::A11yIntercept},
-    {Code::SetFanL,
-     IDC_FAN_L,
-     S::SetFanLLabel,
-     {},
-     ".......",
-     true,
-     &D::m_nRetryFanL,
-     S::FanLFailing,
-     false,
-     IDC_FAN_L_LABEL},
-    {Code::SetFanH,
-     IDC_FAN_H,
-     S::SetFanHLabel,
-     {},
-     ".......",
-     true,
-     &D::m_nRetryFanH,
-     S::FanHFailing,
-     false,
-     IDC_FAN_H_LABEL},
-    {Code::SetSerialNumber, IDC_SN, S::SetSnLabel, {}, "", false, nullptr, {}, false, IDC_SN_LABEL},
-    {Code::SetExtPrr, IDC_EXT_PRR, S::ExtPrrOnPrompt, S::ExtPrrOffPrompt, "", true, &D::m_nRetryExtPrr,
-     S::ExtPrrFailing, false},
-    {Code::SetPin9, IDC_PIN9, S::Pin9OnPrompt, S::Pin9OffPrompt, "", true, &D::m_nRetryPin9, S::Pin9Failing,
-     false},
-    {Code::SetPin23, IDC_PIN23, S::Pin23OnPrompt, S::Pin23OffPrompt, "", true, &D::m_nRetryPin23,
-     S::Pin23Failing, false},
+    {Code::SetFanL, IDC_FAN_L, S::SetFanLLabel, {}, ".......", true, S::FanLFailing, false, IDC_FAN_L_LABEL},
+    {Code::SetFanH, IDC_FAN_H, S::SetFanHLabel, {}, ".......", true, S::FanHFailing, false, IDC_FAN_H_LABEL},
+    {Code::SetSerialNumber, IDC_SN, S::SetSnLabel, {}, "", false, {}, false, IDC_SN_LABEL},
+    {Code::SetExtPrr, IDC_EXT_PRR, S::ExtPrrOnPrompt, S::ExtPrrOffPrompt, "", true, S::ExtPrrFailing, false},
+    {Code::SetPin9, IDC_PIN9, S::Pin9OnPrompt, S::Pin9OffPrompt, "", true, S::Pin9Failing, false},
+    {Code::SetPin23, IDC_PIN23, S::Pin23OnPrompt, S::Pin23OffPrompt, "", true, S::Pin23Failing, false},
 };
 
-// Only a compared echo is counted, and only text and flag settings are bound to a control.
+// Only text and flag settings are bound to a control.
 consteval bool bindingsFitTheirRows()
 {
     for (const SetterBinding& binding : kBindings) {
         const protocol::CodeRow& row = protocol::rowOf(binding.code);
-        if (binding.retry != nullptr && row.echo != protocol::EchoUse::Compared)
-            return false;
         if (row.frame != FrameKind::Text && row.frame != FrameKind::Flag)
             return false;
     }
@@ -234,7 +195,7 @@ const SetterBinding* sentBy(fw::EventKind kind, int controlId)
 
 int& mismatchCounter(CTrelmoDlg& dlg, const SetterBinding& binding)
 {
-    return binding.retry ? dlg.*binding.retry : dlg.m_rowMismatches[protocol::codeNumber(binding.code)];
+    return dlg.m_commands.mismatches(binding.code);
 }
 
 void runSetter(CTrelmoDlg& dlg, const SetterBinding& binding)
@@ -254,7 +215,7 @@ void runClickedSetter(CTrelmoDlg& dlg, protocol::Code code)
 {
     const SetterBinding& binding = *bindingOfCode(protocol::codeNumber(code));
     if (linkOpen(dlg))
-        dlg.m_laserCheckStates[binding.controlId] = dlg.checkState(binding.controlId) != 0 ? 0 : 1;
+        dlg.m_commands.noteLaserCheck(binding.controlId, dlg.checkState(binding.controlId) != 0 ? 0 : 1);
     runSetter(dlg, binding);
 }
 

@@ -1,5 +1,5 @@
 // The panel's binding of each setting it sends from a control of its own, one row per setting:
-// the control, the prompt texts, the mismatch counter and failure text. What is sent and how the
+// the control, the prompt texts and the failure text. What is sent and how the
 // echo is taken (compared or shown, refusal, simmer bound) is the catalogue's row of the same code.
 // One router runs the rows: a change of the control sends the setting (the panel routes the
 // control's notification to its row unless its event table names a handler for it, which then
@@ -26,11 +26,8 @@ struct SetterBinding
     res::Str offPrompt; // flag: the prompt when switched off
     const char* suffix; // text: after the value, the same in both languages
     bool showsWaiting;  // the serial number leaves the feedback prompt alone
-    // A compared echo's mismatch counter where the panel names one; nullptr for an echo that is
-    // shown, and for a compared one counted by its row (CTrelmoDlg::m_rowMismatches).
-    int CTrelmoDlg::*retry;
-    res::Str failure; // the box of every third mismatch
-    bool payloadBox;  // every mismatch also shows the received payload in a box
+    res::Str failure;   // the box of every third mismatch
+    bool payloadBox;    // every mismatch also shows the received payload in a box
     // The caption that names an edit for assistive technology, and a translated part after it;
     // 0 for a check box, which has a caption of its own.
     int nameLabel = 0;
@@ -66,7 +63,8 @@ void runConfirmation(CTrelmoDlg& dlg, protocol::Code code, std::string_view payl
 // edit, a click of a flag setting's check box; nullptr for any other.
 [[nodiscard]] const SetterBinding* sentBy(fw::EventKind kind, int controlId);
 
-// The mismatch counter of a binding whose echo is compared.
+// The mismatch counter of a binding whose echo is compared: the count of its code
+// (CommandTracker).
 [[nodiscard]] int& mismatchCounter(CTrelmoDlg& dlg, const SetterBinding& binding);
 
 // A mismatch that a confirmation has already answered with a new send: counts it, and on every

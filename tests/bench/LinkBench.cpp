@@ -9,7 +9,6 @@
 #include "fw/core/WindowThread.h"
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "protocol/DispatchTable.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
@@ -52,7 +51,7 @@ public:
         if (wParam == '*') {
             if (recordSteps)
                 stepUs.push_back(us);
-            if (panel::receiverState().nNextStep == protocol::kStepIdle)
+            if (receiver().nNextStep == protocol::kStepIdle)
                 ++chainsEnded;
         }
         return result;

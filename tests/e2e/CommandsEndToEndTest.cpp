@@ -9,7 +9,6 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "protocol/DispatchTable.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
@@ -42,7 +41,6 @@ protected:
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
         qputenv(config::kServiceCodeSetting, QByteArray("e2e-Svc,1"));
         qputenv(config::kCalibrationCodeSetting, QByteArray("8642"));
-        panel::resetReceiverState();
         dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
         // The pause before a command that meets a half-received reply lets the line run on, as
@@ -118,8 +116,8 @@ protected:
                 return false;
         return waitFor(
             [&] {
-                return count("$37;*") > chainEnds &&
-                       panel::receiverState().nNextStep == protocol::kStepIdle && dlg->m_bFrameOpen == 0;
+                return count("$37;*") > chainEnds && dlg->receiver().nNextStep == protocol::kStepIdle &&
+                       dlg->m_bFrameOpen == 0;
             },
             10s);
     }

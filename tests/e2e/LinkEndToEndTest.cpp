@@ -5,7 +5,6 @@
 
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"
 #include "protocol/StatusChainGate.h"
 #include "res/resource.h"
@@ -34,7 +33,6 @@ protected:
     {
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
-        panel::resetReceiverState();
         dlg = std::make_unique<panel::CTrelmoDlg>(fw::systemClock(), boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
         dlg->create();
@@ -130,7 +128,6 @@ protected:
         ASSERT_TRUE(sim.start({QStringLiteral("--trace"), QStringLiteral("--delay=100")}))
             << sim.error().toStdString();
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
-        panel::resetReceiverState();
         dlg = std::make_unique<panel::CTrelmoDlg>(fw::systemClock(), boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
         dlg->create();

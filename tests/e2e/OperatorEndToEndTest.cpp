@@ -7,7 +7,6 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 #include "support/WaitFor.h"
@@ -49,7 +48,6 @@ protected:
     {
         ASSERT_TRUE(sim.start({QStringLiteral("--trace")})) << sim.error().toStdString();
         ::setenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit().constData(), 1);
-        panel::resetReceiverState();
     }
     void TearDown() override
     {

@@ -7,7 +7,6 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"
 #include "protocol/StatusCsv.h"
 #include "res/resource.h"
@@ -91,7 +90,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
-        panel::resetReceiverState();
         dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
         dlg->SetServiceRecord(record.get());

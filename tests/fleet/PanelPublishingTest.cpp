@@ -8,7 +8,6 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 #include "support/MqttParts.h"
@@ -36,7 +35,6 @@ protected:
     {
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         qputenv("TRELMO_COM1", sim.ptyPath().toLocal8Bit());
-        panel::resetReceiverState();
         config::rememberPublishUrl({});
         dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);

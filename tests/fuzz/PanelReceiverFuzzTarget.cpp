@@ -4,7 +4,7 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
+#include "protocol/Receiver.h"
 #include "serial/SerialMessages.h"
 
 #include <QApplication>
@@ -15,6 +15,15 @@
 #include <memory>
 
 namespace {
+
+// The panel whose receiver starts afresh for each input, as a new window's does: inputs are
+// independent runs.
+class FuzzPanel : public panel::CTrelmoDlg
+{
+public:
+    using CTrelmoDlg::CTrelmoDlg;
+    void startReceiverAfresh() { m_receiver = protocol::ReceiverState{}; }
+};
 
 struct Harness
 {
@@ -27,14 +36,14 @@ struct Harness
             static char* argv[] = {name, nullptr};
             app = std::make_unique<QApplication>(argc, argv);
         }
-        dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
+        dlg = std::make_unique<FuzzPanel>(clock, boxes);
         dlg->create();
     }
 
     std::unique_ptr<QApplication> app;
     fw::VirtualClock clock;
     fw::ScriptedMessageBoxes boxes;
-    std::unique_ptr<panel::CTrelmoDlg> dlg;
+    std::unique_ptr<FuzzPanel> dlg;
 };
 
 // Lives until the process ends: the widgets must not be destroyed after the application object
@@ -56,14 +65,14 @@ void require(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Harness& h = harness();
-    panel::resetReceiverState();
+    h.dlg->startReceiverAfresh();
     h.boxes.clear();
     h.dlg->m_bUserCommand = 0;
     const std::size_t boxesBefore = h.boxes.count();
     std::size_t frames = 0;
     for (std::size_t i = 0; i < size; ++i) {
         h.dlg->onMessage(serial::WM_SERIAL_CHAR, data[i], h.dlg->m_nPort);
-        const protocol::ReceiverState& state = panel::receiverState();
+        const protocol::ReceiverState& state = h.dlg->receiver();
         require(state.nRecvPos >= 0 && state.nRecvPos <= static_cast<int>(protocol::kRecvSize));
         require(!state.bFrameDone);
         frames += data[i] == '$';

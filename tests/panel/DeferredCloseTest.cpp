@@ -5,7 +5,6 @@
 #include "fw/testing/VirtualClock.h"
 #include "fw/widgets/QtMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "res/resource.h"
 #include "support/PseudoTerminal.h"
 #include "support/WaitFor.h"
@@ -70,7 +69,6 @@ TEST(DeferredClose, AWindowManagerCloseWhileABoxIsUpClosesThePanelOnceTheBoxIsAn
     testing_support::PseudoTerminal pty;
     ASSERT_TRUE(pty.isOpen());
     qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-    panel::resetReceiverState();
     fw::VirtualClock clock;
     fw::QtMessageBoxes boxes;
     panel::CTrelmoDlg dlg(clock, boxes);

@@ -7,7 +7,6 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"
 #include "protocol/StatusCsv.h"
 #include "res/resource.h"
@@ -41,7 +40,6 @@ protected:
         ASSERT_TRUE(pty.isOpen());
         ASSERT_TRUE(dir.isValid());
         qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-        panel::resetReceiverState();
         dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
         record->setTrendViewFactory(trend::linkedTrendWindows());

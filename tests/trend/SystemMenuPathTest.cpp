@@ -8,7 +8,6 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "res/resource.h"
 
 #include <QAbstractButton>
@@ -34,7 +33,6 @@ protected:
     void SetUp() override
     {
         QAccessible::setActive(true);
-        panel::resetReceiverState();
         dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         record = std::make_unique<trend::ServiceRecord>(dlg.get(), boxes);
         record->setTrendViewFactory(trend::linkedTrendWindows());

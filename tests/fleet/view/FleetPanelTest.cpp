@@ -6,7 +6,6 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "res/resource.h"
 
 #include "support/MqttParts.h"
@@ -29,7 +28,6 @@ class FleetPanelTest : public ::testing::Test
 protected:
     void open(const QString& url)
     {
-        panel::resetReceiverState();
         dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         launcher = std::make_unique<app::FleetLauncher>(dlg.get(), boxes, url, clock);
         dlg->SetFleet(launcher.get());

@@ -5,6 +5,7 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
+#include "panel/SetterTable.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 
@@ -52,6 +53,14 @@ protected:
         (dlg.get()->*confirm)(payload);
         dlg->m_bUserCommand = 0;
     }
+    // The echo of a bound setting, taken by its binding row as the reply router hands it over.
+    void answer(protocol::Code code, std::string_view payload)
+    {
+        const panel::SetterBinding* binding = panel::confirmedBy(protocol::codeNumber(code));
+        ASSERT_NE(binding, nullptr) << "no compared echo for code " << protocol::codeNumber(code);
+        panel::runConfirmation(*dlg, *binding, payload);
+        dlg->m_bUserCommand = 0;
+    }
 
     [[nodiscard]] std::optional<int> pollPeriod() const
     {
@@ -76,6 +85,8 @@ protected:
             texts.push_back(request.text);
         return texts;
     }
+    // The panel's count of mismatched echoes of `code`.
+    int& mismatches(protocol::Code code) { return dlg->m_commands.mismatches(code); }
     void setEnglish(bool english) { dlg->m_bEnglish = english ? 1 : 0; }
 
     fw::VirtualClock clock;

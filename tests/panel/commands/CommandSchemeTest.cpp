@@ -110,7 +110,7 @@ TEST_F(CommandScheme, AReplyCompletedDuringThePauseDoesNotReleaseTheNewCommand)
     // An earlier pulse-width change is confirmed while the new command waits for the open frame.
     clock.setPauseHook([this](int) {
         dlg->m_bFrameOpen = 0;
-        answer(&CTrelmoDlg::ConfirmPulseWidth, "200");
+        answer(protocol::Code::SetPulseWidth, "200");
     });
     click(*dlg, IDC_PIN23);
     EXPECT_EQ(sent, std::vector<std::string>{"$53;1*"});
@@ -141,10 +141,10 @@ TEST_F(CommandScheme, TheWatchRestartsWithEveryResendAndStopsWithTheConfirmation
     dlg->enableItem(IDC_PULSE_WIDTH, true);
     dlg->setItemText(IDC_PULSE_WIDTH, QStringLiteral("9"));
     clock.advance(2000);
-    answer(&CTrelmoDlg::ConfirmPulseWidth, "8"); // mismatch: resent, the wait starts afresh
+    answer(protocol::Code::SetPulseWidth, "8"); // mismatch: resent, the wait starts afresh
     clock.advance(2000);
     EXPECT_TRUE(pollingStopped());
-    answer(&CTrelmoDlg::ConfirmPulseWidth, "9");
+    answer(protocol::Code::SetPulseWidth, "9");
     EXPECT_TRUE(slowPolling());
     EXPECT_FALSE(clock.isRunning(&dlg->m_commandWatch, panel::CommandWatch::kReplyTimer));
 }

@@ -139,21 +139,21 @@ TEST_F(Emission, ThreeMismatchingModeEchoesResendThriceReportOnceAndGiveUp)
         EXPECT_EQ(sent, std::vector<std::string>(3, "$31;08*"));
         EXPECT_EQ(boxTexts(), std::vector<QString>{english ? QStringLiteral("Set control mode failing")
                                                            : QStringLiteral("设置控制模式失败")});
-        EXPECT_EQ(dlg->m_nModeRetries, 0);
+        EXPECT_EQ(mismatches(protocol::Code::SetControlMode), 0);
         EXPECT_EQ(feedbackPrompt(), QStringLiteral("00"));
         EXPECT_TRUE(slowPolling());
         answer(&CTrelmoDlg::ConfirmControlMode, "00");
         EXPECT_EQ(sent.size(), 3u) << "the echo of the last resend is only shown";
         EXPECT_EQ(boxes.count(), 1u);
-        EXPECT_EQ(dlg->m_nModeRetries, 0);
+        EXPECT_EQ(mismatches(protocol::Code::SetControlMode), 0);
         // The next click starts afresh.
         click(IDC_GUI_PULSE_WIDTH);
         EXPECT_EQ(sent.size(), 4u);
         answer(&CTrelmoDlg::ConfirmControlMode, "00");
         EXPECT_EQ(sent.size(), 5u);
-        EXPECT_EQ(dlg->m_nModeRetries, 1);
-        dlg->m_nModeRetries = 0;
-        dlg->m_givenUpCommands.clear();
+        EXPECT_EQ(mismatches(protocol::Code::SetControlMode), 1);
+        mismatches(protocol::Code::SetControlMode) = 0;
+        dlg->m_commands.startAllAfresh();
     }
 }
 
@@ -162,11 +162,11 @@ TEST_F(Emission, ARefusedModeShowsTheWarningAndPollingRuns)
     setBoxes(0, 1, 0, 0);
     click(IDC_GUI_POWER);
     sent.clear();
-    dlg->m_nModeRetries = 1;
+    mismatches(protocol::Code::SetControlMode) = 1;
     answer(&CTrelmoDlg::ConfirmControlMode, "E01");
     EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("请不要在开光时进行参数设置")});
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(dlg->m_nModeRetries, 1);
+    EXPECT_EQ(mismatches(protocol::Code::SetControlMode), 1);
     EXPECT_EQ(feedbackPrompt(), QStringLiteral("..."));
     EXPECT_EQ(checks(), (std::vector<int>{1, 1, 0, 0})) << "the panel stays as the user set it";
     EXPECT_TRUE(slowPolling());
@@ -227,7 +227,7 @@ TEST_F(Emission, LaserSwitchEchoesAreComparedWithTheRequest)
     EXPECT_TRUE(slowPolling());
 
     sent.clear();
-    dlg->m_nLaserRetries = 1;
+    mismatches(protocol::Code::Emission) = 1;
     answer(&CTrelmoDlg::ConfirmLaserSwitch, "X"); // no number: a mismatch, resent as it was
     EXPECT_EQ(sent, std::vector<std::string>(1, "$30;1*"));
     EXPECT_EQ(feedbackPrompt(), QStringLiteral("..."));
@@ -239,7 +239,7 @@ TEST_F(Emission, LaserSwitchEchoesAreComparedWithTheRequest)
     EXPECT_EQ(sent, std::vector<std::string>(2, "$30;1*"));
     EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Set GUI laser on or off failing")});
     // Given up: the laser's value is shown, polling runs, later echoes are only shown.
-    EXPECT_EQ(dlg->m_nLaserRetries, 0);
+    EXPECT_EQ(mismatches(protocol::Code::Emission), 0);
     EXPECT_EQ(feedbackPrompt(), QStringLiteral("0"));
     EXPECT_TRUE(slowPolling());
     answer(&CTrelmoDlg::ConfirmLaserSwitch, "0");
@@ -267,7 +267,7 @@ TEST_F(Emission, EmissionOffIsConfirmedOnlyByItsDigits)
         dlg->enableItem(IDC_POWER, true);
         click(IDC_LASER_SWITCH); // on
         answer(&CTrelmoDlg::ConfirmLaserSwitch, "1");
-        dlg->m_nLaserRetries = 0;
+        mismatches(protocol::Code::Emission) = 0;
         boxes.clear();
         sent.clear();
 
@@ -278,7 +278,7 @@ TEST_F(Emission, EmissionOffIsConfirmedOnlyByItsDigits)
         if (a.refusal) {
             EXPECT_EQ(sent.size(), 1u) << "a refusal is not sent again";
             EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("E")});
-            EXPECT_EQ(dlg->m_nLaserRetries, 0);
+            EXPECT_EQ(mismatches(protocol::Code::Emission), 0);
             // The laser still emits: the lamps, the flag and the lock say so again.
             EXPECT_EQ(dlg->m_bLaserOn, 1);
             EXPECT_EQ(dlg->m_iconLaserOn.iconId(), IDI_GREEN);
@@ -288,7 +288,7 @@ TEST_F(Emission, EmissionOffIsConfirmedOnlyByItsDigits)
         } else {
             EXPECT_EQ(sent, (std::vector<std::string>{"$30;0*", "$30;0*"})) << "a mismatch is sent again";
             EXPECT_EQ(boxes.count(), 0u);
-            EXPECT_EQ(dlg->m_nLaserRetries, 1);
+            EXPECT_EQ(mismatches(protocol::Code::Emission), 1);
             EXPECT_TRUE(pollingStopped());
         }
     }

@@ -10,7 +10,7 @@
 namespace {
 
 using panel::CTrelmoDlg;
-using Confirm = void (CTrelmoDlg::*)(std::string_view);
+using protocol::Code;
 
 class Setters : public CommandFixture
 {
@@ -92,24 +92,24 @@ TEST_F(Setters, TypingOneHundredFiftySendsEachKeystrokeAndConfirmsOnlyTheLast)
 
     // The laser echoes each frame after the typing has ended.
     sent.clear();
-    answer(&CTrelmoDlg::ConfirmPulseWidth, "1");
-    answer(&CTrelmoDlg::ConfirmPulseWidth, "15");
+    answer(Code::SetPulseWidth, "1");
+    answer(Code::SetPulseWidth, "15");
     EXPECT_EQ(sent, (std::vector<std::string>{"$29;150*", "$29;150*"}));
-    EXPECT_EQ(dlg->m_nRetryPulseWidth, 2);
+    EXPECT_EQ(mismatches(Code::SetPulseWidth), 2);
     EXPECT_TRUE(pollingStopped());
 
-    answer(&CTrelmoDlg::ConfirmPulseWidth, "150");
+    answer(Code::SetPulseWidth, "150");
     EXPECT_EQ(sent.size(), 2u);
     EXPECT_EQ(feedbackPrompt(), QStringLiteral("150"));
     EXPECT_TRUE(slowPolling());
-    EXPECT_EQ(dlg->m_nRetryPulseWidth, 2);
+    EXPECT_EQ(mismatches(Code::SetPulseWidth), 2);
     EXPECT_EQ(boxes.count(), 0u);
 }
 
 struct ConfirmCase
 {
     const char* name;
-    Confirm confirm;
+    Code code; // the setting whose echo the binding row confirms
     int controlId;
     bool isCheckBox;
     const char* shown; // the edit's text, or "0"/"1" for a check box
@@ -117,36 +117,35 @@ struct ConfirmCase
     const char* otherEcho;
     const char* resend;
     bool refusalCheck;
-    int CTrelmoDlg::*counter;
     const char* failureZh;
     const char* failureEn;
 };
 
 const ConfirmCase kConfirmCases[] = {
-    {"prr", &CTrelmoDlg::ConfirmPrr, IDC_PRR, false, "50", "50", "49", "$28;50*", true,
-     &CTrelmoDlg::m_nRetryPrr, "设置频率失败", "Set PRR failing"},
-    {"pulse width", &CTrelmoDlg::ConfirmPulseWidth, IDC_PULSE_WIDTH, false, "8", "008", "9", "$29;8*", true,
-     &CTrelmoDlg::m_nRetryPulseWidth, "设置脉宽失败", "Set pulse width failing"},
-    {"ext prr", &CTrelmoDlg::ConfirmExtPrr, IDC_EXT_PRR, true, "1", "1", "0", "$32;1*", true,
-     &CTrelmoDlg::m_nRetryExtPrr, "设置内外频率失败", "Set EXT.or INT.PRR failing"},
-    {"def prr", &CTrelmoDlg::ConfirmDefPrr, IDC_DEF_PRR, false, "40", "40", "41", "$33;40*", true,
-     &CTrelmoDlg::m_nRetryDefPrr, "设置默认频率失败", "Set default PRR failing"},
-    {"def pulse", &CTrelmoDlg::ConfirmDefPulse, IDC_DEF_PULSE, false, "200", "200", "199", "$34;200*", true,
-     &CTrelmoDlg::m_nRetryDefPulse, "设置默认脉宽失败", "Set default pulse width failing"},
-    {"def simmer", &CTrelmoDlg::ConfirmDefSimmer, IDC_DEF_SIMMER, false, "20", "20", "21", "$35;20*", true,
-     &CTrelmoDlg::m_nRetryDefSimmer, "设置SIMMER失败", "Set simmer failing"},
-    {"slope", &CTrelmoDlg::ConfirmSlope, IDC_SLOPE, false, "12", "12", "13", "$39;12*", false,
-     &CTrelmoDlg::m_nRetrySlope, "设置功率监控斜率失败", "Set power monitor slop failing"},
-    {"intercept", &CTrelmoDlg::ConfirmIntercept, IDC_INTERCEPT, false, "7", "7", "8", "$40;7*", false,
-     &CTrelmoDlg::m_nRetryIntercept, "设置功率监控截距", "Set power monitor intercept failing"},
-    {"fan l", &CTrelmoDlg::ConfirmFanL, IDC_FAN_L, false, "27", "27", "28", "$48;27*", false,
-     &CTrelmoDlg::m_nRetryFanL, "设置风扇启动值", "Set fan L"},
-    {"fan h", &CTrelmoDlg::ConfirmFanH, IDC_FAN_H, false, "36", "36", "35", "$49;36*", false,
-     &CTrelmoDlg::m_nRetryFanH, "设置风扇满转值", "Set fan H"},
-    {"pin9", &CTrelmoDlg::ConfirmPin9, IDC_PIN9, true, "0", "0", "1", "$52;0*", true,
-     &CTrelmoDlg::m_nRetryPin9, "设置PIN9失败", "Set pin9 failing"},
-    {"pin23", &CTrelmoDlg::ConfirmPin23, IDC_PIN23, true, "1", "1", "0", "$53;1*", true,
-     &CTrelmoDlg::m_nRetryPin23, "设置PIN23失败", "Set pin23 failing"},
+    {"prr", Code::SetPrr, IDC_PRR, false, "50", "50", "49", "$28;50*", true, "设置频率失败",
+     "Set PRR failing"},
+    {"pulse width", Code::SetPulseWidth, IDC_PULSE_WIDTH, false, "8", "008", "9", "$29;8*", true,
+     "设置脉宽失败", "Set pulse width failing"},
+    {"ext prr", Code::SetExtPrr, IDC_EXT_PRR, true, "1", "1", "0", "$32;1*", true, "设置内外频率失败",
+     "Set EXT.or INT.PRR failing"},
+    {"def prr", Code::SetDefPrr, IDC_DEF_PRR, false, "40", "40", "41", "$33;40*", true, "设置默认频率失败",
+     "Set default PRR failing"},
+    {"def pulse", Code::SetDefPulse, IDC_DEF_PULSE, false, "200", "200", "199", "$34;200*", true,
+     "设置默认脉宽失败", "Set default pulse width failing"},
+    {"def simmer", Code::SetDefSimmer, IDC_DEF_SIMMER, false, "20", "20", "21", "$35;20*", true,
+     "设置SIMMER失败", "Set simmer failing"},
+    {"slope", Code::SetSlope, IDC_SLOPE, false, "12", "12", "13", "$39;12*", false, "设置功率监控斜率失败",
+     "Set power monitor slop failing"},
+    {"intercept", Code::SetIntercept, IDC_INTERCEPT, false, "7", "7", "8", "$40;7*", false,
+     "设置功率监控截距", "Set power monitor intercept failing"},
+    {"fan l", Code::SetFanL, IDC_FAN_L, false, "27", "27", "28", "$48;27*", false, "设置风扇启动值",
+     "Set fan L"},
+    {"fan h", Code::SetFanH, IDC_FAN_H, false, "36", "36", "35", "$49;36*", false, "设置风扇满转值",
+     "Set fan H"},
+    {"pin9", Code::SetPin9, IDC_PIN9, true, "0", "0", "1", "$52;0*", true, "设置PIN9失败",
+     "Set pin9 failing"},
+    {"pin23", Code::SetPin23, IDC_PIN23, true, "1", "1", "0", "$53;1*", true, "设置PIN23失败",
+     "Set pin23 failing"},
 };
 
 class Confirmations : public Setters
@@ -159,7 +158,7 @@ protected:
         else
             preset(c.controlId, QString::fromUtf8(c.shown));
         dlg->setItemText(IDC_FEEDBACK_PROMPT, QStringLiteral("..."));
-        dlg->m_givenUpCommands.clear(); // a value the operator has just changed
+        dlg->m_commands.startAllAfresh(); // a value the operator has just changed
         clock.killTimer(dlg.get(), protocol::TIMER_POLL);
         clock.killTimer(dlg.get(), protocol::TIMER_WATCHDOG);
         sent.clear();
@@ -172,12 +171,12 @@ TEST_F(Confirmations, AnEqualEchoShowsThePayloadAndRestartsSlowPolling)
     for (const ConfirmCase& c : kConfirmCases) {
         SCOPED_TRACE(c.name);
         show(c);
-        (*dlg).*c.counter = 1;
-        answer(c.confirm, c.equalEcho);
+        mismatches(c.code) = 1;
+        answer(c.code, c.equalEcho);
         EXPECT_TRUE(sent.empty());
         EXPECT_EQ(feedbackPrompt(), QString::fromUtf8(c.equalEcho));
         EXPECT_TRUE(slowPolling());
-        EXPECT_EQ((*dlg).*c.counter, 1) << "a match does not reset the count";
+        EXPECT_EQ(mismatches(c.code), 1) << "a match does not reset the count";
         EXPECT_EQ(boxes.count(), 0u);
     }
 }
@@ -189,7 +188,7 @@ TEST_F(Confirmations, TheThirdMismatchShowsTheFailureBoxAfterItsResendAndGivesTh
             SCOPED_TRACE(std::string(c.name) + (english ? " en" : " zh"));
             setEnglish(english);
             show(c);
-            (*dlg).*c.counter = 0;
+            mismatches(c.code) = 0;
             std::vector<std::size_t> sentWhenFailureShown;
             const QString failure = QString::fromUtf8(english ? c.failureEn : c.failureZh);
             boxes.setWhileOpen([&](const fw::BoxRequest& request) {
@@ -198,20 +197,20 @@ TEST_F(Confirmations, TheThirdMismatchShowsTheFailureBoxAfterItsResendAndGivesTh
             });
 
             for (int i = 0; i < 3; ++i)
-                answer(c.confirm, c.otherEcho);
+                answer(c.code, c.otherEcho);
             EXPECT_EQ(sent, std::vector<std::string>(3, c.resend));
             EXPECT_EQ(sentWhenFailureShown, std::vector<std::size_t>{3});
             // Given up: the count starts afresh, the laser's value is shown, polling runs again.
-            EXPECT_EQ((*dlg).*c.counter, 0);
+            EXPECT_EQ(mismatches(c.code), 0);
             EXPECT_EQ(feedbackPrompt(), QString::fromUtf8(c.otherEcho));
             EXPECT_TRUE(slowPolling());
 
             // The echo of the last resend (and any later one) is only shown: no new send, no box.
             for (int i = 0; i < 4; ++i)
-                answer(c.confirm, c.otherEcho);
+                answer(c.code, c.otherEcho);
             EXPECT_EQ(sent.size(), 3u);
             EXPECT_EQ(sentWhenFailureShown.size(), 1u);
-            EXPECT_EQ((*dlg).*c.counter, 0);
+            EXPECT_EQ(mismatches(c.code), 0);
             EXPECT_TRUE(slowPolling());
 
             // The operator's next change starts afresh: sent, and a mismatch is resent again.
@@ -221,9 +220,9 @@ TEST_F(Confirmations, TheThirdMismatchShowsTheFailureBoxAfterItsResendAndGivesTh
             else
                 dlg->setItemText(c.controlId, QStringLiteral("5"));
             ASSERT_EQ(sent.size(), 1u);
-            answer(c.confirm, c.isCheckBox ? c.shown : c.otherEcho);
+            answer(c.code, c.isCheckBox ? c.shown : c.otherEcho);
             EXPECT_EQ(sent.size(), 2u);
-            EXPECT_EQ((*dlg).*c.counter, 1);
+            EXPECT_EQ(mismatches(c.code), 1);
             boxes.setWhileOpen({});
         }
     }
@@ -233,13 +232,13 @@ TEST_F(Confirmations, MismatchesOfSeparateChangesAddUp)
 {
     const ConfirmCase& c = kConfirmCases[1]; // pulse width
     show(c);
-    answer(c.confirm, c.otherEcho);
-    answer(c.confirm, c.equalEcho);
-    answer(c.confirm, c.otherEcho);
+    answer(c.code, c.otherEcho);
+    answer(c.code, c.equalEcho);
+    answer(c.code, c.otherEcho);
     EXPECT_EQ(boxes.count(), 0u);
-    answer(c.confirm, c.otherEcho);
+    answer(c.code, c.otherEcho);
     EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("设置脉宽失败")});
-    EXPECT_EQ((*dlg).*c.counter, 0);
+    EXPECT_EQ(mismatches(c.code), 0);
 }
 
 TEST_F(Confirmations, ARefusalShowsTheWarningLeavesTheCountAndResumesPolling)
@@ -251,13 +250,13 @@ TEST_F(Confirmations, ARefusalShowsTheWarningLeavesTheCountAndResumesPolling)
             SCOPED_TRACE(std::string(c.name) + (english ? " en" : " zh"));
             setEnglish(english);
             show(c);
-            (*dlg).*c.counter = 2;
-            answer(c.confirm, "E");
+            mismatches(c.code) = 2;
+            answer(c.code, "E");
             EXPECT_TRUE(sent.empty());
             EXPECT_EQ(boxTexts(), std::vector<QString>{
                                       english ? QStringLiteral("Do not change any parameters during emission")
                                               : QStringLiteral("请不要在开光时进行参数设置")});
-            EXPECT_EQ((*dlg).*c.counter, 2);
+            EXPECT_EQ(mismatches(c.code), 2);
             EXPECT_EQ(feedbackPrompt(), QStringLiteral("..."));
             // Mended: the link is not left unwatched after a refusal.
             EXPECT_TRUE(slowPolling());
@@ -272,11 +271,11 @@ TEST_F(Confirmations, WithoutTheRefusalCheckAnEIsAMismatchEvenAgainstZero)
             continue;
         SCOPED_TRACE(c.name);
         show(c);
-        answer(c.confirm, "E");
+        answer(c.code, "E");
         EXPECT_EQ(sent, std::vector<std::string>{c.resend}) << "shown value is not 0: a mismatch";
         preset(c.controlId, QStringLiteral("0"));
         sent.clear();
-        answer(c.confirm, "E");
+        answer(c.code, "E");
         EXPECT_EQ(sent.size(), 1u) << "\"E\" is no 0: sent again";
         EXPECT_EQ(feedbackPrompt(), QStringLiteral("..."));
         EXPECT_EQ(boxes.count(), 0u);
@@ -298,23 +297,23 @@ const NoNumberAnswer kNoNumberAnswers[] = {
 TEST_F(Confirmations, AnAnswerThatIsNoNumberNeverConfirmsADefaultSimmerOfZero)
 {
     const ConfirmCase& c = kConfirmCases[5]; // def simmer
-    ASSERT_EQ(c.confirm, &CTrelmoDlg::ConfirmDefSimmer);
+    ASSERT_EQ(c.code, Code::SetDefSimmer);
     for (const NoNumberAnswer& a : kNoNumberAnswers) {
         SCOPED_TRACE(std::string("\"") + a.payload + "\"");
         show(c);
         preset(c.controlId, QStringLiteral("0"));
         dlg->m_nPowSimH = 200;
-        (*dlg).*c.counter = 0;
-        answer(c.confirm, a.payload);
+        mismatches(c.code) = 0;
+        answer(c.code, a.payload);
         EXPECT_EQ(feedbackPrompt(), QStringLiteral("...")) << "nothing is shown as confirmed";
         if (a.refusal) {
             EXPECT_TRUE(sent.empty());
             EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("请不要在开光时进行参数设置")});
-            EXPECT_EQ((*dlg).*c.counter, 0);
+            EXPECT_EQ(mismatches(c.code), 0);
         } else {
             EXPECT_EQ(sent, std::vector<std::string>{"$35;0*"}) << "a mismatch is sent again";
             EXPECT_EQ(boxes.count(), 0u);
-            EXPECT_EQ((*dlg).*c.counter, 1);
+            EXPECT_EQ(mismatches(c.code), 1);
             EXPECT_TRUE(pollingStopped());
         }
     }
@@ -323,8 +322,8 @@ TEST_F(Confirmations, AnAnswerThatIsNoNumberNeverConfirmsADefaultSimmerOfZero)
 TEST_F(Confirmations, PrrShowsThePayloadInABoxOnEveryMismatch)
 {
     show(kConfirmCases[0]);
-    answer(&CTrelmoDlg::ConfirmPrr, "4001");
-    answer(&CTrelmoDlg::ConfirmPrr, "x");
+    answer(Code::SetPrr, "4001");
+    answer(Code::SetPrr, "x");
     EXPECT_EQ(boxTexts(), (std::vector<QString>{QStringLiteral("4001"), QStringLiteral("x")}));
     EXPECT_EQ(sent, (std::vector<std::string>{"$28;50*", "$28;50*"}));
 }
@@ -350,7 +349,7 @@ TEST_F(Confirmations, DefaultSimmerAboveSimmerHighIsTakenWhateverTheEcho)
         show(kConfirmCases[5]);
         preset(IDC_DEF_SIMMER, QString::fromUtf8(c.text));
         dlg->m_nPowSimH = c.powSimH;
-        answer(&CTrelmoDlg::ConfirmDefSimmer, c.echo);
+        answer(Code::SetDefSimmer, c.echo);
         EXPECT_EQ(slowPolling(), c.accepted);
         EXPECT_EQ(sent.empty(), c.accepted);
     }
@@ -368,9 +367,9 @@ TEST_F(Confirmations, AFanValueTakesThreeCharactersSoItsEchoCanMatch)
         EXPECT_EQ(sent.back(), id == IDC_FAN_H ? "$49;100*" : "$48;100*");
         sent.clear();
         if (id == IDC_FAN_H)
-            answer(&CTrelmoDlg::ConfirmFanH, "100");
+            answer(Code::SetFanH, "100");
         else
-            answer(&CTrelmoDlg::ConfirmFanL, "100");
+            answer(Code::SetFanL, "100");
         EXPECT_TRUE(sent.empty());
         EXPECT_TRUE(slowPolling());
     }

@@ -2,7 +2,6 @@
 // driven side by side, one by mouse clicks and one by those actions, offline and connected:
 // after every operation both must have sent the same frames and show the same states.
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 #include "support/PseudoTerminal.h"
@@ -89,7 +88,6 @@ class ScreenReader : public ::testing::Test
 protected:
     void SetUp() override
     {
-        panel::resetReceiverState();
         ASSERT_TRUE(m_mouse.pty.isOpen() && m_reader.pty.isOpen());
         // Connect pressed offline fails the same way on both.
         ::setenv("TRELMO_COM1", "/dev/trelmo-no-such-port", 1);

@@ -7,7 +7,6 @@
 #include "fw/testing/VirtualClock.h"
 #include "fw/widgets/QtMessageBoxes.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "res/resource.h"
 #include "support/PseudoTerminal.h"
 #include "support/WaitFor.h"
@@ -41,7 +40,6 @@ std::string closeBySignalWhileTheBoxIsUp(int signal, Round& round)
     if (!pty.isOpen())
         return {};
     qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-    panel::resetReceiverState();
     fw::VirtualClock clock;
     fw::QtMessageBoxes boxes;
     panel::CTrelmoDlg dlg(clock, boxes);

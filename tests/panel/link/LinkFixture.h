@@ -7,7 +7,6 @@
 #include "fw/testing/ScriptedMessageBoxes.h"
 #include "fw/testing/VirtualClock.h"
 #include "panel/CTrelmoDlg.h"
-#include "panel/ReceiverState.h"
 #include "protocol/LinkTimers.h"
 #include "res/resource.h"
 #include "serial/SerialMessages.h"
@@ -30,7 +29,6 @@ protected:
     {
         ASSERT_TRUE(pty.isOpen());
         qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-        panel::resetReceiverState();
         dlg = std::make_unique<panel::CTrelmoDlg>(clock, boxes);
         dlg->m_port.setSendObserver([this](std::string_view frame) {
             sent.emplace_back(frame);

@@ -197,7 +197,6 @@ TEST(PanelTimers, APeriodTheWindowThreadDidNotKeepIsNotJudged)
     testing_support::PseudoTerminal pty;
     ASSERT_TRUE(pty.isOpen());
     qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-    panel::resetReceiverState();
     fw::ScriptedMessageBoxes boxes;
     LateTicksClock clock;
     panel::CTrelmoDlg dlg(clock, boxes);
@@ -235,7 +234,6 @@ TEST(PanelTimers, AWindowThreadHeldUpOnEveryPeriodDefersTheVerdictOnceAtMost)
         testing_support::PseudoTerminal pty;
         ASSERT_TRUE(pty.isOpen());
         qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-        panel::resetReceiverState();
         fw::ScriptedMessageBoxes boxes;
         LateTicksClock clock;
         panel::CTrelmoDlg dlg(clock, boxes);
@@ -279,7 +277,6 @@ TEST(PanelTimers, PollAndWatchdogRunOnPreciseTimersWithTheDescribedPeriods)
     testing_support::PseudoTerminal pty;
     ASSERT_TRUE(pty.isOpen());
     qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-    panel::resetReceiverState();
     fw::ScriptedMessageBoxes boxes;
     fw::Clock& clock = fw::systemClock();
     auto* timers = dynamic_cast<QObject*>(&clock);

@@ -1,6 +1,7 @@
 // The reply receiver on the panel: what each reply shows, what it asks next, the read-out.
 #include "LinkFixture.h"
 
+#include "panel/ReceiverState.h"
 #include "panel/SetterTable.h"
 #include "protocol/SysParamBlock.h"
 
@@ -157,7 +158,6 @@ TEST_F(LinkFixture, ReadoutRunsThroughTheChainAndOpensThePanel)
 {
     for (int english : {0, 1}) {
         SCOPED_TRACE(english);
-        panel::resetReceiverState();
         dlg->m_bEnglish = english;
         connect();
         sent.clear();
@@ -343,18 +343,16 @@ TEST_F(LinkFixture, EveryComparedEchoReachesTheRowOfItsSetting)
     EXPECT_GE(compared.size(), 10u);
 }
 
-// A binding without a counter of its own, as a new setting's row is written: its mismatches are
-// counted by its row (CTrelmoDlg::m_rowMismatches), the third shows the row's failure box after its
-// resend and gives the command up, and a named counter is left alone. Each compared binding is run
-// once more as such a row.
-TEST_F(LinkFixture, ABindingWithoutANamedCounterCountsItsMismatchesByItsRow)
+// A binding as a new setting's row is written, run straight through its row: its mismatches are
+// counted by its code (CommandTracker), the third shows the row's failure box after its resend and
+// gives the command up. Each compared binding is run once more as such a row, without its box of
+// the laser's payload.
+TEST_F(LinkFixture, ABindingsMismatchesAreCountedByItsCode)
 {
     connectAndPoll();
     for (panel::SetterBinding binding : comparedBindings()) {
         const int code = protocol::codeNumber(binding.code);
         SCOPED_TRACE(code);
-        const int named = binding.retry ? (*dlg).*binding.retry : 0;
-        binding.retry = nullptr;
         binding.payloadBox = false;
         const bool flag = protocol::rowOf(binding.code).frame == protocol::FrameKind::Flag;
         if (flag) {
@@ -363,14 +361,14 @@ TEST_F(LinkFixture, ABindingWithoutANamedCounterCountsItsMismatchesByItsRow)
             dlg->setItemText(binding.controlId, QStringLiteral("7"));
         }
         const std::string resend = "$" + std::to_string(code) + ";" + (flag ? "1" : "7") + "*";
-        dlg->m_rowMismatches.clear();
-        dlg->m_givenUpCommands.clear();
+        dlg->m_commands.mismatches(binding.code) = 0;
+        dlg->m_commands.startAllAfresh();
         boxes.clear();
         sent.clear();
 
         dlg->m_bUserCommand = 1;
         panel::runConfirmation(*dlg, binding, flag ? "1" : "7");
-        EXPECT_EQ(dlg->m_rowMismatches[code], 0);
+        EXPECT_EQ(dlg->m_commands.mismatches(binding.code), 0);
         EXPECT_EQ(text(IDC_FEEDBACK_PROMPT), flag ? QStringLiteral("1") : QStringLiteral("7"));
         EXPECT_TRUE(sent.empty());
 
@@ -383,16 +381,14 @@ TEST_F(LinkFixture, ABindingWithoutANamedCounterCountsItsMismatchesByItsRow)
         for (int mismatch = 1; mismatch <= 3; ++mismatch) {
             dlg->m_bUserCommand = 1;
             panel::runConfirmation(*dlg, binding, flag ? "0" : "8");
-            EXPECT_EQ(dlg->m_rowMismatches[code], mismatch % 3) << "after mismatch " << mismatch;
+            EXPECT_EQ(dlg->m_commands.mismatches(binding.code), mismatch % 3)
+                << "after mismatch " << mismatch;
         }
         boxes.setWhileOpen({});
         EXPECT_EQ(sent, std::vector<std::string>(3, resend));
         EXPECT_EQ(sentWhenFailureShown, std::vector<std::size_t>{3});
-        EXPECT_TRUE(dlg->m_givenUpCommands.contains(binding.controlId));
-        if (const panel::SetterBinding* bound = panel::bindingOfCode(code); bound && bound->retry) {
-            EXPECT_EQ((*dlg).*bound->retry, named) << "the named counter is not the row's";
-        }
-        dlg->m_givenUpCommands.clear();
+        EXPECT_TRUE(dlg->m_commands.isGivenUp(binding.controlId));
+        dlg->m_commands.startAllAfresh();
     }
 }
 
