@@ -45,10 +45,10 @@ pids+=("$publisher")
 control() { echo "$1" >"$work/control"; }
 lost=0
 declare -A injected=()
-for ((s = 1; s <= seconds; ++s)); do
-  sleep 1
-  kill -0 "$publisher" 2>/dev/null || { echo "soak: the publisher ended after $s s" >&2; break; }
-  case $((s % 60)) in
+# What happens at second s of the run: the laser's faults on a one-minute cycle, the broker killed
+# and started again at a third and two thirds of the run.
+at_second() {
+  case $(($1 % 60)) in
     5) control "drop 13"; injected[lost-reply]=$((${injected[lost-reply]:-0} + 1)) ;;
     15) control "garbage 64"; injected[garbage]=$((${injected[garbage]:-0} + 1)) ;;
     25) control "silent 1"; injected[ignored-request]=$((${injected[ignored-request]:-0} + 1)) ;;
@@ -56,13 +56,26 @@ for ((s = 1; s <= seconds; ++s)); do
     45) control "silent"; injected[silence-3s]=$((${injected[silence-3s]:-0} + 1)); lost=$((lost + 1)) ;;
     48) control "talk" ;;
   esac
-  if ((s == seconds / 3 || s == 2 * seconds / 3)); then
+  if (($1 == seconds / 3 || $1 == 2 * seconds / 3)); then
     kill -9 "$broker"
     wait "$broker" 2>/dev/null || true
     sleep 2
     start_broker
     injected[broker-restart]=$((${injected[broker-restart]:-0} + 1))
   fi
+}
+# Elapsed seconds come from the shell's clock, not from counting turns of the loop: a turn takes
+# more than its second on a loaded machine, and a second that passed during one is still served.
+start=$SECONDS
+s=0
+while ((s < seconds)); do
+  sleep 1
+  kill -0 "$publisher" 2>/dev/null || { echo "soak: the publisher ended after $s s" >&2; break; }
+  now=$((SECONDS - start))
+  while ((s < now && s < seconds)); do
+    s=$((s + 1))
+    at_second "$s"
+  done
 done
 sleep 12 # the last loss comes back, and what was in flight arrives
 
