@@ -250,7 +250,9 @@ TEST_F(TrendWindowTest, TheTimeAxisShowsRoundTimesAndTheDate)
     window.setSpan(1min);
     QCategoryAxis* axis = window.charts().timeAxis(1);
     const QStringList labels = axis->categoriesLabels();
-    ASSERT_GE(labels.size(), 5);
+    // Six 10 s ticks in a minute where whole labels fit; ticks 20 s apart where a dated label
+    // (the samples cross midnight) is too wide for them: three at least, whenever the test runs.
+    ASSERT_GE(labels.size(), 3);
     for (const QString& label : labels) {
         const qint64 at = std::llround(axis->endValue(label));
         EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(at).time().second() % 10, 0) << label.toStdString();

@@ -294,7 +294,8 @@ TEST_F(FleetWindowTest, ABrokerThatGoesAwayIsShownAndRejoinedWithoutWaiting)
 TEST_F(FleetWindowTest, ARetainedStatusFrom2020IsShownGreyWithItsTrueAge)
 {
     const QDateTime stamped(QDate(2020, 6, 1), QTime(12, 0), Qt::UTC);
-    const std::int64_t days = stamped.daysTo(QDateTime::currentDateTimeUtc());
+    // Whole days elapsed since the stamp (not calendar days: before noon they are one fewer).
+    const std::int64_t days = stamped.msecsTo(QDateTime::currentDateTimeUtc()) / (24 * 3600 * 1000);
     publish("trelmo/LSR2020A0001/state", "online", true);
     publish("trelmo/LSR2020A0001/status", testing_support::statusMessage({37, 200, 20, 31.5, 27}, stamped),
             true);
