@@ -11,7 +11,7 @@ namespace {
 using fleet::FleetModel;
 using fleet::FleetUpdate;
 
-FleetUpdate status(const char* serial, double power, std::array<bool, 6> alarms = {})
+FleetUpdate status(const char* serial, double power, std::array<bool, protocol::kAlarmCount> alarms = {})
 {
     FleetUpdate update;
     update.serial = serial;

@@ -1,6 +1,8 @@
 // Status messages as a publisher writes them, for the fleet tests.
 #pragma once
 
+#include "protocol/Catalogue.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -16,7 +18,7 @@ struct StatusValues
     double prr = 0;
     double boardTemp = 0;
     double pumpTemp = 0;
-    std::array<bool, 6> alarms{};
+    std::array<bool, protocol::kAlarmCount> alarms{};
 };
 
 inline std::string statusMessage(const StatusValues& v, const QDateTime& time = QDateTime::currentDateTime())

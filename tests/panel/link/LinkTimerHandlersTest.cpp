@@ -189,23 +189,38 @@ public:
     std::int64_t lateMs = 0;
 };
 
+// A panel on a pseudo-terminal, connected and past its start delay, on a clock whose ticks can
+// come late; `sent` holds every frame it wrote.
+struct LateTicksPanel
+{
+    LateTicksPanel()
+    {
+        qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
+        dlg.m_port.setSendObserver([this](std::string_view frame) { sent.emplace_back(frame); });
+        dlg.create();
+        qobject_cast<QAbstractButton*>(dlg.item(IDC_CONNECT))->click();
+        clock.virtualTime.advance(protocol::kStartDelayMs);
+    }
+    ~LateTicksPanel() { qunsetenv("TRELMO_COM1"); }
+
+    testing_support::PseudoTerminal pty;
+    fw::ScriptedMessageBoxes boxes;
+    LateTicksClock clock;
+    panel::CTrelmoDlg dlg{clock, boxes};
+    std::vector<std::string> sent;
+};
+
 TEST(PanelTimers, APeriodTheWindowThreadDidNotKeepIsNotJudged)
 {
     // The window thread was held up for a second: the poll that was due meanwhile goes out with
     // the watchdog's look, late. The laser could not answer a poll that was not sent, so that
     // look holds; a silent laser is still dropped at the next look that came on time.
-    testing_support::PseudoTerminal pty;
-    ASSERT_TRUE(pty.isOpen());
-    qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-    fw::ScriptedMessageBoxes boxes;
-    LateTicksClock clock;
-    panel::CTrelmoDlg dlg(clock, boxes);
-    std::vector<std::string> sent;
-    dlg.m_port.setSendObserver([&](std::string_view frame) { sent.emplace_back(frame); });
-    dlg.create();
-    qobject_cast<QAbstractButton*>(dlg.item(IDC_CONNECT))->click();
-    ASSERT_EQ(dlg.m_bPortOpen, 1);
-    clock.virtualTime.advance(protocol::kStartDelayMs);
+    LateTicksPanel held;
+    ASSERT_TRUE(held.pty.isOpen());
+    ASSERT_EQ(held.dlg.m_bPortOpen, 1);
+    panel::CTrelmoDlg& dlg = held.dlg;
+    LateTicksClock& clock = held.clock;
+    const std::vector<std::string>& sent = held.sent;
     dlg.m_bReplySeen = 0;
 
     clock.lateMs = 1000;
@@ -216,7 +231,6 @@ TEST(PanelTimers, APeriodTheWindowThreadDidNotKeepIsNotJudged)
     clock.virtualTime.advance(protocol::kFastWatchdogMs); // on time, and the laser was silent
     EXPECT_EQ(dlg.m_bConnected, 0);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 1);
-    qunsetenv("TRELMO_COM1");
 }
 
 TEST(PanelTimers, AWindowThreadHeldUpOnEveryPeriodDefersTheVerdictOnceAtMost)
@@ -231,18 +245,12 @@ TEST(PanelTimers, AWindowThreadHeldUpOnEveryPeriodDefersTheVerdictOnceAtMost)
     };
     for (const Case c : {Case{"answering", true}, Case{"silent", false}}) {
         SCOPED_TRACE(c.name);
-        testing_support::PseudoTerminal pty;
-        ASSERT_TRUE(pty.isOpen());
-        qputenv("TRELMO_COM1", QByteArray::fromStdString(pty.path()));
-        fw::ScriptedMessageBoxes boxes;
-        LateTicksClock clock;
-        panel::CTrelmoDlg dlg(clock, boxes);
-        std::vector<std::string> sent;
-        dlg.m_port.setSendObserver([&](std::string_view frame) { sent.emplace_back(frame); });
-        dlg.create();
-        qobject_cast<QAbstractButton*>(dlg.item(IDC_CONNECT))->click();
-        ASSERT_EQ(dlg.m_bPortOpen, 1);
-        clock.virtualTime.advance(protocol::kStartDelayMs);
+        LateTicksPanel held;
+        ASSERT_TRUE(held.pty.isOpen());
+        ASSERT_EQ(held.dlg.m_bPortOpen, 1);
+        panel::CTrelmoDlg& dlg = held.dlg;
+        LateTicksClock& clock = held.clock;
+        const std::vector<std::string>& sent = held.sent;
         const auto reply = [&](std::string_view body) {
             for (const char ch : "$" + std::string(body) + "*")
                 dlg.onMessage(serial::WM_SERIAL_CHAR, static_cast<unsigned char>(ch), dlg.m_nPort);
@@ -267,7 +275,6 @@ TEST(PanelTimers, AWindowThreadHeldUpOnEveryPeriodDefersTheVerdictOnceAtMost)
             EXPECT_LE(offlineAfterMs, 3 * protocol::kFastWatchdogMs) << "a silent laser kept";
             EXPECT_EQ(std::count(sent.begin(), sent.end(), "$30;0*"), 1);
         }
-        qunsetenv("TRELMO_COM1");
     }
 }
 
