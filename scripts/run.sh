@@ -34,7 +34,7 @@ if [[ -n "${DISPLAY:-}" ]]; then
 fi
 
 # Headless: a virtual display of our own.
-start_display "$out"
+start_display "$out" || exit 1
 
 "$build/app/trelmo" >"$out/panel.log" 2>&1 &
 pids+=($!)
@@ -47,7 +47,9 @@ done
 if [[ -n "$window" ]]; then
   echo "run: the panel's window is up, ${SECONDS} s after this script started"
 else
-  echo "run: the panel's window did not appear" >&2
+  echo "run: the panel's window did not appear; its log:" >&2
+  cat "$out/panel.log" >&2
+  exit 1
 fi
 # The read-out (about 1.2 s) and a few polls (twice a second).
 sleep 5

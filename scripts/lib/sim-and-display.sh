@@ -26,14 +26,23 @@ start_simulator() {
   export TRELMO_COM1="$(cd "$work" && pwd)/laser"
 }
 
-# start_display WORK_DIR: a virtual X display of our own (Xvfb); exports DISPLAY.
+# start_display WORK_DIR: a virtual X display of our own (Xvfb); exports DISPLAY. Xvfb picks a
+# free display number itself and writes it once it accepts clients (-displayfd), so a busy number
+# or a slow start on a loaded machine is never taken for a display that is up.
 start_display() {
-  local work=$1 display=":$((90 + RANDOM % 200))"
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  local work=$1 number=""
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 50); do
-    xdpyinfo -display "$display" >/dev/null 2>&1 && break
+  for _ in $(seq 300); do
+    number=$(cat "$work/display" 2>/dev/null || true)
+    [[ -n "$number" ]] && break
+    kill -0 "${pids[-1]}" 2>/dev/null || break
     sleep 0.1
   done
-  export DISPLAY="$display"
+  if [[ -z "$number" ]]; then
+    echo "the virtual display (Xvfb) did not start; its log:" >&2
+    cat "$work/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$number"
 }
